@@ -19,6 +19,9 @@ UINT GetACP();
 // UTF-8 <-> ANSI code page. A byte or character that cannot be converted becomes '?'.
 std::string AnsiFromUtf8(std::string_view utf8);
 std::string Utf8FromAnsi(std::string_view ansi);
+// The same for a given code page (932 or 65001) rather than the current one.
+std::string AnsiFromUtf8(std::string_view utf8, UINT codePage);
+std::string Utf8FromAnsi(std::string_view ansi, UINT codePage);
 
 // True when b starts a double-byte character in the current code page
 // (0x81-0x9F and 0xE0-0xFC under 932; never under 65001).

@@ -32,11 +32,19 @@ BOOL ReadFile(HANDLE h, void* buffer, DWORD toRead, DWORD* read, void* overlappe
 BOOL WriteFile(HANDLE h, const void* buffer, DWORD toWrite, DWORD* written, void* overlapped);
 DWORD GetFileSize(HANDLE h, DWORD* fileSizeHigh);
 
+// Open files follow the system's sharing rule: an open that the share modes
+// of the open handles refuse, and deleting or renaming a file that is open
+// without FILE_SHARE_DELETE, fail with 32. A write-protected drive fails every
+// change with 19.
 BOOL DeleteFileA(const char* fileName);            // read-only attribute: fails with 5
 BOOL CreateDirectoryA(const char* pathName, void* securityAttributes);  // exists: 183
 BOOL RemoveDirectoryA(const char* pathName);       // not empty: 145
 BOOL MoveFileA(const char* existing, const char* newName);  // target exists: 183
 BOOL MoveFileExA(const char* existing, const char* newName, DWORD flags);
+// Attributes: directory; read-only (a file or folder without the owner's write
+// permission, or a folder so marked); hidden, system and archive as last set
+// (files start with archive); reparse point for a symbolic link, which is
+// never followed for its own attributes.
 DWORD GetFileAttributesA(const char* fileName);
 BOOL SetFileAttributesA(const char* fileName, DWORD attributes);
 

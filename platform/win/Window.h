@@ -25,7 +25,7 @@ constexpr UINT MB_ICONEXCLAMATION = 0x30, MB_ICONWARNING = 0x30, MB_ICONASTERISK
 constexpr UINT MB_ICONINFORMATION = 0x40;
 constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7;
 
-int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);  // caption nullptr: "エラー"
 BOOL MessageBeep(UINT type);
 
 // What the user-interface back-end supplies: it shows the box modally (or, in

@@ -1,0 +1,758 @@
+// Files and folders over POSIX calls: handles, deletion, folders, renaming,
+// attributes with their overlay, and file search.
+#include "platform/win/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/win/CodePage.h"
+#include "platform/win/Errors.h"
+#include "platform/win/Internal.h"
+#include "platform/win/Paths.h"
+#include "platform/win/SysUtils.h"
+
+namespace win {
+
+using detail::PlatformMutex;
+using detail::TLock;
+using detail::TResolved;
+
+namespace {
+
+constexpr DWORD kOverlayBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+// hidden, system and archive of every object, and read-only of folders and
+// links, that a caller has set; absent: the defaults (archive for files).
+std::map<std::string, DWORD>& Overlay() {
+  static std::map<std::string, DWORD> overlay;
+  return overlay;
+}
+
+// ---------------------------------------------------------------- handles
+
+struct THandleObject {
+  virtual ~THandleObject() = default;
+};
+
+struct TFileObject final : THandleObject {
+  int Fd = -1;
+  bool CanRead = false;
+  bool CanWrite = false;
+  DWORD ShareMode = 0;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  ~TFileObject() override {
+    if (Fd >= 0) ::close(Fd);
+  }
+};
+
+struct TFindObject final : THandleObject {
+  std::vector<WIN32_FIND_DATAA> Entries;
+  std::size_t Next = 0;
+};
+
+// Live handles: a handle is the address of its object, validated on every use.
+std::map<HANDLE, std::unique_ptr<THandleObject>>& Handles() {
+  static std::map<HANDLE, std::unique_ptr<THandleObject>> handles;
+  return handles;
+}
+
+HANDLE AddHandle(std::unique_ptr<THandleObject> object) {
+  TLock lock(PlatformMutex());
+  HANDLE h = object.get();
+  Handles()[h] = std::move(object);
+  return h;
+}
+
+template <class T>
+T* Lookup(HANDLE h) {
+  TLock lock(PlatformMutex());
+  auto it = Handles().find(h);
+  return it == Handles().end() ? nullptr : dynamic_cast<T*>(it->second.get());
+}
+
+template <class T>
+bool Release(HANDLE h) {
+  std::unique_ptr<THandleObject> doomed;
+  TLock lock(PlatformMutex());
+  auto it = Handles().find(h);
+  if (it == Handles().end() || dynamic_cast<T*>(it->second.get()) == nullptr) return false;
+  doomed = std::move(it->second);
+  Handles().erase(it);
+  return true;
+}
+
+// The sharing rule of open files: an open handle that does not share an
+// access refuses it to every other open, and a new open must share what the
+// open handles already have. Deleting or renaming needs FILE_SHARE_DELETE.
+// (wantRead, wantWrite, wantDelete; share: the new open's share mode.)
+bool SharingViolation(const struct stat& st, bool wantRead, bool wantWrite, bool wantDelete, DWORD share) {
+  TLock lock(PlatformMutex());
+  for (const auto& [h, object] : Handles()) {
+    const auto* f = dynamic_cast<const TFileObject*>(object.get());
+    if (f == nullptr || f->Device != st.st_dev || f->Inode != st.st_ino) continue;
+    if ((wantRead && !(f->ShareMode & FILE_SHARE_READ)) || (wantWrite && !(f->ShareMode & FILE_SHARE_WRITE)) ||
+        (wantDelete && !(f->ShareMode & FILE_SHARE_DELETE)))
+      return true;
+    if ((f->CanRead && !(share & FILE_SHARE_READ)) || (f->CanWrite && !(share & FILE_SHARE_WRITE))) return true;
+  }
+  return false;
+}
+
+BOOL Fail(DWORD code) {
+  SetLastError(code);
+  return FALSE;
+}
+
+bool Resolve(const char* path, TResolved& r, const char* operation) {
+  if (path == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  DWORD err = 0;
+  if (!detail::Resolve(path, r, err, operation)) {
+    SetLastError(err);
+    return false;
+  }
+  return true;
+}
+
+bool IsUnder(const std::string& path, const std::string& folder) {
+  return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                            (path[folder.size()] == '/' || folder.back() == '/'));
+}
+
+bool ReadOnlyAttribute(const std::string& linuxPath, const struct stat& lst) {
+  return (detail::AttributesOf(linuxPath, lst) & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+bool TargetIsDirectory(const std::string& linuxPath) {
+  struct stat st {};
+  return stat(linuxPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+FILETIME ToFileTime(const struct timespec& t) {
+  // 100-nanosecond intervals since 1601-01-01.
+  const std::uint64_t v = (static_cast<std::uint64_t>(t.tv_sec) + 11644473600ull) * 10000000ull +
+                          static_cast<std::uint64_t>(t.tv_nsec) / 100;
+  return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
+}
+
+// Copies a file's bytes to a new file (for a move between file systems).
+bool CopyFileBytes(const std::string& from, const std::string& to, mode_t mode) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
+  if (out < 0) {
+    const int e = errno;
+    ::close(in);
+    errno = e;
+    return false;
+  }
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        ok = false;
+        break;
+      }
+      done += w;
+    }
+    if (!ok) break;
+  }
+  const int e = errno;
+  ::close(in);
+  if (::close(out) != 0) ok = false;
+  if (!ok) {
+    ::unlink(to.c_str());
+    errno = e;
+  }
+  return ok;
+}
+
+// ---------------------------------------------------------------- masks
+
+// A character of the code page: one byte, or two for a double-byte character.
+std::vector<std::string_view> Characters(std::string_view s) {
+  std::vector<std::string_view> out;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = IsDBCSLeadByte(static_cast<BYTE>(s[i])) && i + 1 < s.size() ? 2 : 1;
+    out.push_back(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+bool MatchCharacters(const std::vector<std::string_view>& mask, const std::vector<std::string_view>& name) {
+  std::size_t m = 0, n = 0, starM = std::string::npos, starN = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && mask[m] == "*") {
+      starM = m++;
+      starN = n;
+    } else if (m < mask.size() && (mask[m] == "?" || detail::EqualsNoCase(mask[m], name[n]))) {
+      ++m;
+      ++n;
+    } else if (starM != std::string::npos) {
+      m = starM + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == "*") ++m;
+  return m == mask.size();
+}
+
+// Windows mask rules: '*' any run, '?' one character, letter case ignored;
+// a trailing ".*" also matches names without an extension ("*.*" matches
+// everything), and a trailing '.' matches only names without one.
+bool MaskMatches(const std::string& mask, const std::string& name) {
+  const auto nameChars = Characters(name);
+  if (MatchCharacters(Characters(mask), nameChars)) return true;
+  if (mask.size() >= 2 && mask.compare(mask.size() - 2, 2, ".*") == 0)
+    return MatchCharacters(Characters(std::string_view(mask).substr(0, mask.size() - 2)), nameChars);
+  if (!mask.empty() && mask.back() == '.' && LastDelimiterPos(".", name) == std::string::npos)
+    return MatchCharacters(Characters(std::string_view(mask).substr(0, mask.size() - 1)), nameChars);
+  return false;
+}
+
+bool FillFindData(const std::string& linuxPath, const std::string& ansiName, WIN32_FIND_DATAA& fd) {
+  struct stat lst {};
+  if (lstat(linuxPath.c_str(), &lst) != 0 || ansiName.size() >= MAX_PATH) return false;
+  fd = WIN32_FIND_DATAA{};
+  fd.dwFileAttributes = detail::AttributesOf(linuxPath, lst);
+  if (S_ISREG(lst.st_mode)) {
+    const auto size = static_cast<std::uint64_t>(lst.st_size);
+    fd.nFileSizeLow = static_cast<DWORD>(size);
+    fd.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  }
+  fd.ftCreationTime = ToFileTime(lst.st_mtim);
+  fd.ftLastWriteTime = ToFileTime(lst.st_mtim);
+  fd.ftLastAccessTime = ToFileTime(lst.st_atim);
+  std::memcpy(fd.cFileName, ansiName.c_str(), ansiName.size() + 1);
+  return true;
+}
+
+std::string Backslashed(std::string s) {
+  for (char& c : s)
+    if (c == '/') c = '\\';
+  return s;
+}
+
+}  // namespace
+
+namespace detail {
+
+void ResetFileState() {
+  TLock lock(PlatformMutex());
+  Overlay().clear();
+}
+
+DWORD AttributesOf(const std::string& linuxPath, const struct stat& lst) {
+  TLock lock(PlatformMutex());
+  DWORD a = 0;
+  const bool link = S_ISLNK(lst.st_mode);
+  const bool directory = link ? TargetIsDirectory(linuxPath) : S_ISDIR(lst.st_mode);
+  if (link) a |= FILE_ATTRIBUTE_REPARSE_POINT;
+  if (directory) a |= FILE_ATTRIBUTE_DIRECTORY;
+  auto it = Overlay().find(linuxPath);
+  if (it != Overlay().end()) {
+    a |= it->second;
+  } else if (!directory) {
+    a |= FILE_ATTRIBUTE_ARCHIVE;
+  }
+  if (!link && (lst.st_mode & S_IWUSR) == 0) a |= FILE_ATTRIBUTE_READONLY;
+  return a == 0 ? FILE_ATTRIBUTE_NORMAL : a;
+}
+
+// The overlay entries of a path and of everything under it ("/a/b" and
+// "/a/b/...", not "/a/b.txt", which sorts between them).
+template <class F>
+void ForEachUnder(const std::string& linuxPath, F f) {
+  auto& o = Overlay();
+  if (auto it = o.find(linuxPath); it != o.end()) f(it);
+  const std::string prefix = linuxPath.back() == '/' ? linuxPath : linuxPath + "/";
+  for (auto it = o.lower_bound(prefix); it != o.end() && it->first.compare(0, prefix.size(), prefix) == 0;) f(it++);
+}
+
+void OverlayForget(const std::string& linuxPath) {
+  TLock lock(PlatformMutex());
+  std::vector<std::string> doomed;
+  ForEachUnder(linuxPath, [&](auto it) { doomed.push_back(it->first); });
+  for (const std::string& path : doomed) Overlay().erase(path);
+}
+
+void OverlayMove(const std::string& from, const std::string& to) {
+  TLock lock(PlatformMutex());
+  std::vector<std::pair<std::string, DWORD>> moved;
+  ForEachUnder(from, [&](auto it) { moved.emplace_back(it->first, it->second); });
+  for (const auto& [path, bits] : moved) Overlay().erase(path);
+  for (const auto& [path, bits] : moved) Overlay()[to + path.substr(from.size())] = bits;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------- handles
+
+HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode, void* /*securityAttributes*/,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE /*templateFile*/) {
+  TResolved r;
+  if (!Resolve(fileName, r, "CreateFileA")) return INVALID_HANDLE_VALUE;
+  const bool wantRead = (desiredAccess & GENERIC_READ) != 0;
+  const bool wantWrite = (desiredAccess & GENERIC_WRITE) != 0;
+  int flags = O_CLOEXEC;
+  switch (creationDisposition) {
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case OPEN_EXISTING: break;
+    case OPEN_ALWAYS: flags |= O_CREAT; break;
+    case TRUNCATE_EXISTING:
+      if (!wantWrite) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+      }
+      flags |= O_TRUNC;
+      break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
+  }
+  if (r.IsRoot) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  struct stat lst {};
+  const bool exists = lstat(r.Linux.c_str(), &lst) == 0;
+  if (exists && TargetIsDirectory(r.Linux)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (exists && creationDisposition == CREATE_NEW) {
+    SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (!exists && (creationDisposition == OPEN_EXISTING || creationDisposition == TRUNCATE_EXISTING)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  const bool modifies = wantWrite || (flags & O_TRUNC) != 0 || (!exists && (flags & O_CREAT) != 0);
+  if (r.ReadOnlyDrive && modifies) {
+    SetLastError(ERROR_WRITE_PROTECT);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (exists && (wantWrite || (flags & O_TRUNC)) && ReadOnlyAttribute(r.Linux, lst)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  struct stat target {};
+  if (exists && stat(r.Linux.c_str(), &target) == 0 &&
+      SharingViolation(target, wantRead, wantWrite || (flags & O_TRUNC) != 0, false, shareMode)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return INVALID_HANDLE_VALUE;
+  }
+  flags |= wantWrite ? (wantRead ? O_RDWR : O_WRONLY) : O_RDONLY;
+  const int fd = ::open(r.Linux.c_str(), flags, 0666);
+  if (fd < 0) {
+    SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno));
+    return INVALID_HANDLE_VALUE;
+  }
+  struct stat opened {};
+  fstat(fd, &opened);
+  if (!exists) {
+    detail::OverlayForget(r.Linux);  // what a removed object of that name had
+    const DWORD extra = flagsAndAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    if (extra) {
+      TLock lock(PlatformMutex());
+      Overlay()[r.Linux] = extra | FILE_ATTRIBUTE_ARCHIVE;
+    }
+    if (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) {
+      struct stat st {};
+      if (fstat(fd, &st) == 0) fchmod(fd, st.st_mode & 07777 & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH));
+    }
+  }
+  auto object = std::make_unique<TFileObject>();
+  object->Fd = fd;
+  object->CanRead = wantRead;
+  object->CanWrite = wantWrite;
+  object->ShareMode = shareMode;
+  object->Device = opened.st_dev;
+  object->Inode = opened.st_ino;
+  HANDLE h = AddHandle(std::move(object));
+  // An existing file opened by a creating disposition reports 183, as the system does.
+  SetLastError(exists && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS)
+                   ? ERROR_ALREADY_EXISTS
+                   : ERROR_SUCCESS);
+  return h;
+}
+
+BOOL CloseHandle(HANDLE h) { return Release<TFileObject>(h) ? TRUE : Fail(ERROR_INVALID_HANDLE); }
+
+BOOL ReadFile(HANDLE h, void* buffer, DWORD toRead, DWORD* read, void* /*overlapped*/) {
+  if (read) *read = 0;
+  TFileObject* f = Lookup<TFileObject>(h);
+  if (f == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  if (!f->CanRead) return Fail(ERROR_ACCESS_DENIED);
+  if (buffer == nullptr && toRead > 0) return Fail(ERROR_INVALID_PARAMETER);
+  DWORD done = 0;
+  while (done < toRead) {
+    const ssize_t n = ::read(f->Fd, static_cast<char*>(buffer) + done, toRead - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (read) *read = done;
+      return Fail(ErrorFromErrno(errno));
+    }
+    if (n == 0) break;
+    done += static_cast<DWORD>(n);
+  }
+  if (read) *read = done;
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+BOOL WriteFile(HANDLE h, const void* buffer, DWORD toWrite, DWORD* written, void* /*overlapped*/) {
+  if (written) *written = 0;
+  TFileObject* f = Lookup<TFileObject>(h);
+  if (f == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  if (!f->CanWrite) return Fail(ERROR_ACCESS_DENIED);
+  if (buffer == nullptr && toWrite > 0) return Fail(ERROR_INVALID_PARAMETER);
+  DWORD done = 0;
+  while (done < toWrite) {
+    const ssize_t n = ::write(f->Fd, static_cast<const char*>(buffer) + done, toWrite - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (written) *written = done;
+      return Fail(ErrorFromErrno(errno));
+    }
+    done += static_cast<DWORD>(n);
+  }
+  if (written) *written = done;
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+DWORD GetFileSize(HANDLE h, DWORD* fileSizeHigh) {
+  TFileObject* f = Lookup<TFileObject>(h);
+  struct stat st {};
+  if (f == nullptr || fstat(f->Fd, &st) != 0) {
+    SetLastError(f == nullptr ? ERROR_INVALID_HANDLE : ErrorFromErrno(errno));
+    return INVALID_FILE_SIZE;
+  }
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (fileSizeHigh) *fileSizeHigh = static_cast<DWORD>(size >> 32);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(size);
+}
+
+// ---------------------------------------------------------------- files and folders
+
+BOOL DeleteFileA(const char* fileName) {
+  TResolved r;
+  if (!Resolve(fileName, r, "DeleteFileA")) return FALSE;
+  struct stat lst {};
+  if (r.IsRoot) return Fail(ERROR_ACCESS_DENIED);
+  if (lstat(r.Linux.c_str(), &lst) != 0) return Fail(ErrorFromErrno(errno));
+  // Folders, and links to folders, are not files: the link is never followed.
+  if (S_ISDIR(lst.st_mode) || (S_ISLNK(lst.st_mode) && TargetIsDirectory(r.Linux))) return Fail(ERROR_ACCESS_DENIED);
+  if (r.ReadOnlyDrive) return Fail(ERROR_WRITE_PROTECT);
+  if (ReadOnlyAttribute(r.Linux, lst)) return Fail(ERROR_ACCESS_DENIED);
+  if (SharingViolation(lst, false, false, true, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
+    return Fail(ERROR_SHARING_VIOLATION);
+  if (::unlink(r.Linux.c_str()) != 0) return Fail(ErrorFromErrno(errno));
+  detail::OverlayForget(r.Linux);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+BOOL CreateDirectoryA(const char* pathName, void* /*securityAttributes*/) {
+  TResolved r;
+  if (!Resolve(pathName, r, "CreateDirectoryA")) return FALSE;
+  struct stat lst {};
+  if (r.IsRoot || lstat(r.Linux.c_str(), &lst) == 0) return Fail(ERROR_ALREADY_EXISTS);
+  if (r.ReadOnlyDrive) return Fail(ERROR_WRITE_PROTECT);
+  if (::mkdir(r.Linux.c_str(), 0777) != 0) return Fail(ErrorFromErrno(errno));
+  detail::OverlayForget(r.Linux);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+BOOL RemoveDirectoryA(const char* pathName) {
+  TResolved r;
+  if (!Resolve(pathName, r, "RemoveDirectoryA")) return FALSE;
+  if (r.IsRoot) return Fail(ERROR_ACCESS_DENIED);
+  struct stat lst {};
+  if (lstat(r.Linux.c_str(), &lst) != 0) return Fail(ErrorFromErrno(errno));
+  const bool link = S_ISLNK(lst.st_mode);
+  if (link ? !TargetIsDirectory(r.Linux) : !S_ISDIR(lst.st_mode)) return Fail(ERROR_DIRECTORY);
+  if (r.ReadOnlyDrive) return Fail(ERROR_WRITE_PROTECT);
+  // The process holds its working folder open.
+  if (!link && detail::WorkingFolderLinux() == r.Linux) return Fail(ERROR_SHARING_VIOLATION);
+  // A link to a folder is removed itself; what it points to is not touched.
+  if ((link ? ::unlink(r.Linux.c_str()) : ::rmdir(r.Linux.c_str())) != 0)
+    return Fail(errno == EEXIST ? ERROR_DIR_NOT_EMPTY : ErrorFromErrno(errno));
+  detail::OverlayForget(r.Linux);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+BOOL MoveFileA(const char* existing, const char* newName) { return MoveFileExA(existing, newName, 0); }
+
+BOOL MoveFileExA(const char* existing, const char* newName, DWORD flags) {
+  TResolved from;
+  TResolved to;
+  if (!Resolve(existing, from, "MoveFileExA") || !Resolve(newName, to, "MoveFileExA")) return FALSE;
+  struct stat src {};
+  if (from.IsRoot || to.IsRoot) return Fail(ERROR_ACCESS_DENIED);
+  if (lstat(from.Linux.c_str(), &src) != 0) return Fail(ErrorFromErrno(errno));
+  if (from.ReadOnlyDrive || to.ReadOnlyDrive) return Fail(ERROR_WRITE_PROTECT);
+  const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  if (SharingViolation(src, false, false, true, shareAll)) return Fail(ERROR_SHARING_VIOLATION);
+  const bool srcIsDir = S_ISDIR(src.st_mode);
+  if (srcIsDir) {
+    const std::string cwd = detail::WorkingFolderLinux();
+    if (!cwd.empty() && IsUnder(cwd, from.Linux)) return Fail(ERROR_SHARING_VIOLATION);
+  }
+  std::string target = to.Linux;
+  struct stat dst {};
+  if (lstat(to.Linux.c_str(), &dst) == 0) {
+    if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
+      // The same object under another letter case: rename to the given spelling.
+      target = to.Parent + (to.Parent.back() == '/' ? "" : "/") + to.GivenName;
+      if (target == from.Linux) {
+        SetLastError(ERROR_SUCCESS);
+        return TRUE;
+      }
+    } else {
+      if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) return Fail(ERROR_ALREADY_EXISTS);
+      if (srcIsDir || S_ISDIR(dst.st_mode) || ReadOnlyAttribute(to.Linux, dst)) return Fail(ERROR_ACCESS_DENIED);
+      if (SharingViolation(dst, false, false, true, shareAll)) return Fail(ERROR_SHARING_VIOLATION);
+    }
+  }
+  if (::rename(from.Linux.c_str(), target.c_str()) != 0) {
+    if (errno != EXDEV) return Fail(errno == EEXIST || errno == ENOTEMPTY ? ERROR_ALREADY_EXISTS : ErrorFromErrno(errno));
+    // Another file system: a file is copied and its source deleted; a folder cannot move.
+    if (!S_ISREG(src.st_mode)) return Fail(17);
+    const std::string temp = target + ".~move";
+    if (!CopyFileBytes(from.Linux, temp, src.st_mode)) return Fail(ErrorFromErrno(errno));
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+      const int e = errno;
+      ::unlink(temp.c_str());
+      return Fail(ErrorFromErrno(e));
+    }
+    ::unlink(from.Linux.c_str());
+  }
+  detail::OverlayForget(target);
+  detail::OverlayMove(from.Linux, target);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+DWORD GetFileAttributesA(const char* fileName) {
+  TResolved r;
+  if (!Resolve(fileName, r, "GetFileAttributesA")) return INVALID_FILE_ATTRIBUTES;
+  struct stat lst {};
+  if (lstat(r.Linux.c_str(), &lst) != 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return detail::AttributesOf(r.Linux, lst);
+}
+
+BOOL SetFileAttributesA(const char* fileName, DWORD attributes) {
+  TResolved r;
+  if (!Resolve(fileName, r, "SetFileAttributesA")) return FALSE;
+  struct stat lst {};
+  if (lstat(r.Linux.c_str(), &lst) != 0) return Fail(ErrorFromErrno(errno));
+  if (r.ReadOnlyDrive) return Fail(ERROR_WRITE_PROTECT);
+  DWORD bits = attributes & kOverlayBits;
+  if (S_ISREG(lst.st_mode)) {
+    // A file's read-only attribute is its permission bits.
+    const mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
+    mode_t mode = lst.st_mode & 07777;
+    if (bits & FILE_ATTRIBUTE_READONLY) mode &= ~writeBits;
+    else mode |= S_IWUSR;
+    if (mode != (lst.st_mode & 07777) && ::chmod(r.Linux.c_str(), mode) != 0) return Fail(ErrorFromErrno(errno));
+    bits &= ~FILE_ATTRIBUTE_READONLY;
+  } else if (S_ISDIR(lst.st_mode) && (bits & FILE_ATTRIBUTE_READONLY) == 0 && (lst.st_mode & S_IWUSR) == 0) {
+    // A folder's read-only attribute lives in the overlay; clearing it also
+    // makes a folder without the owner's write permission writable.
+    if (::chmod(r.Linux.c_str(), (lst.st_mode & 07777) | S_IWUSR) != 0) return Fail(ErrorFromErrno(errno));
+  }
+  TLock lock(PlatformMutex());
+  Overlay()[r.Linux] = bits;
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+// ---------------------------------------------------------------- search
+
+HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData) {
+  if (fileName == nullptr || findData == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  const std::string p = Backslashed(fileName);
+  std::string dir;
+  std::string mask;
+  const std::size_t sep = LastDelimiterPos("\\", p);
+  if (sep != std::string::npos) {
+    dir = p.substr(0, sep + 1);
+    mask = p.substr(sep + 1);
+  } else if (p.size() >= 2 && p[1] == ':' && !IsDBCSLeadByte(static_cast<BYTE>(p[0]))) {
+    dir = p.substr(0, 2);
+    mask = p.substr(2);
+  } else {
+    dir = ".";
+    mask = p;
+  }
+  TResolved r;
+  if (!Resolve(dir.c_str(), r, "FindFirstFileA")) return INVALID_HANDLE_VALUE;
+  struct stat st {};
+  if (stat(r.Linux.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (mask.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  for (const auto c : Characters(mask))
+    if (c.size() == 1 && (static_cast<unsigned char>(c[0]) < 0x20 || std::strchr("<>:\"|", c[0]) != nullptr)) {
+      SetLastError(ERROR_INVALID_NAME);
+      return INVALID_HANDLE_VALUE;
+    }
+  auto object = std::make_unique<TFindObject>();
+  WIN32_FIND_DATAA fd;
+  if (!r.IsRoot) {
+    if (MaskMatches(mask, ".") && FillFindData(r.Linux, ".", fd)) object->Entries.push_back(fd);
+    if (MaskMatches(mask, "..") && FillFindData(r.Parent, "..", fd)) object->Entries.push_back(fd);
+  }
+  std::vector<WIN32_FIND_DATAA> found;
+  if (DIR* d = opendir(r.Linux.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      const std::string ansi = AnsiFromUtf8(e->d_name);
+      if (!MaskMatches(mask, ansi)) continue;
+      const std::string linux = r.Linux + (r.Linux.back() == '/' ? "" : "/") + e->d_name;
+      if (FillFindData(linux, ansi, fd)) found.push_back(fd);
+    }
+    closedir(d);
+  } else {
+    SetLastError(ErrorFromErrno(errno));
+    return INVALID_HANDLE_VALUE;
+  }
+  // A stable order, as the host's file system gives: by name, letter case ignored.
+  std::sort(found.begin(), found.end(), [](const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b) {
+    const int c = CompareText(a.cFileName, b.cFileName);
+    return c != 0 ? c < 0 : std::strcmp(a.cFileName, b.cFileName) < 0;
+  });
+  object->Entries.insert(object->Entries.end(), found.begin(), found.end());
+  if (object->Entries.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  *findData = object->Entries[0];
+  object->Next = 1;
+  SetLastError(ERROR_SUCCESS);
+  return AddHandle(std::move(object));
+}
+
+BOOL FindNextFileA(HANDLE findFile, WIN32_FIND_DATAA* findData) {
+  TLock lock(PlatformMutex());
+  TFindObject* f = Lookup<TFindObject>(findFile);
+  if (f == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  if (findData == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (f->Next >= f->Entries.size()) return Fail(ERROR_NO_MORE_FILES);
+  *findData = f->Entries[f->Next++];
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+BOOL FindClose(HANDLE findFile) { return Release<TFindObject>(findFile) ? TRUE : Fail(ERROR_INVALID_HANDLE); }
+
+// ---------------------------------------------------------------- whole files
+
+bool ReadWholeFile(const std::string& path, std::string& data) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  std::string content;
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(h, buffer, sizeof buffer, &got, nullptr)) {
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    content.append(buffer, got);
+  }
+  const DWORD err = GetLastError();
+  CloseHandle(h);
+  SetLastError(err);
+  if (ok) data = std::move(content);
+  return ok;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& data) {
+  TResolved r;
+  if (!Resolve(path.c_str(), r, "CreateFileA")) return false;
+  if (r.IsRoot) return Fail(ERROR_ACCESS_DENIED);
+  struct stat lst {};
+  const bool exists = lstat(r.Linux.c_str(), &lst) == 0;
+  if (exists && TargetIsDirectory(r.Linux)) return Fail(ERROR_ACCESS_DENIED);
+  if (r.ReadOnlyDrive) return Fail(ERROR_WRITE_PROTECT);
+  if (exists && ReadOnlyAttribute(r.Linux, lst)) return Fail(ERROR_ACCESS_DENIED);
+  struct stat target {};
+  if (exists && stat(r.Linux.c_str(), &target) == 0 && SharingViolation(target, false, true, false, FILE_SHARE_READ))
+    return Fail(ERROR_SHARING_VIOLATION);
+  // The data goes to a new file beside the target, which then replaces it, so
+  // a failed write leaves the old file as it was. A link is written through.
+  const bool direct = exists && S_ISLNK(lst.st_mode);
+  static std::atomic<unsigned> serial{0};
+  const std::string temp = direct ? r.Linux
+                                  : r.Parent + (r.Parent.back() == '/' ? "" : "/") + ".~qwin" +
+                                        std::to_string(::getpid()) + "-" + std::to_string(serial++);
+  const int fd = ::open(temp.c_str(), direct ? (O_WRONLY | O_TRUNC | O_CLOEXEC) : (O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC), 0666);
+  if (fd < 0) return Fail(ErrorFromErrno(errno));
+  if (exists && !direct) fchmod(fd, lst.st_mode & 07777);
+  std::size_t done = 0;
+  int err = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && !direct && ::rename(temp.c_str(), r.Linux.c_str()) != 0) err = errno;
+  if (err == 0 && !exists) detail::OverlayForget(r.Linux);
+  if (err != 0) {
+    if (!direct) ::unlink(temp.c_str());
+    return Fail(ErrorFromErrno(err));
+  }
+  SetLastError(ERROR_SUCCESS);
+  return true;
+}
+
+}  // namespace win

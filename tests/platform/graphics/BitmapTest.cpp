@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/Jpeg.h"
+#include "TempDrive.h"
+
+namespace {
+
+using vcl::TBitmap;
+using vcl::TColor;
+using win::BYTE;
+
+void Paint24(TBitmap& b, int w, int h) {
+  b.SetPixelFormat(vcl::pf24bit);
+  b.SetSize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      BYTE* p = b.ScanLine(y) + 3 * x;
+      p[0] = static_cast<BYTE>(x * 10);       // blue
+      p[1] = static_cast<BYTE>(y * 20);       // green
+      p[2] = static_cast<BYTE>(100 + x + y);  // red
+    }
+}
+
+TColor Expected(int x, int y) { return (100 + x + y) | ((y * 20) << 8) | ((x * 10) << 16); }
+
+TEST(Bitmap, SettersInAnyOrderKeepWhatFitsAndFillWhite) {
+  struct TCase {
+    const char* Order;
+    bool FormatFirst;
+  };
+  for (const TCase& c : {TCase{"format, width, height", true}, TCase{"width, height, format", false}}) {
+    SCOPED_TRACE(c.Order);
+    TBitmap b;
+    if (c.FormatFirst) b.SetPixelFormat(vcl::pf24bit);
+    b.SetWidth(3);
+    b.SetHeight(2);
+    if (!c.FormatFirst) b.SetPixelFormat(vcl::pf24bit);
+    EXPECT_EQ(b.Width(), 3);
+    EXPECT_EQ(b.Height(), 2);
+    EXPECT_EQ(b.PixelFormat(), vcl::pf24bit);
+    EXPECT_EQ(b.PixelColor(2, 1), vcl::clWhite);
+  }
+  TBitmap b;
+  Paint24(b, 4, 3);
+  b.SetWidth(6);   // grows: old columns stay, new ones white
+  b.SetHeight(2);  // shrinks: the top rows stay
+  ASSERT_EQ(b.Width(), 6);
+  ASSERT_EQ(b.Height(), 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(b.PixelColor(x, y), x < 4 ? Expected(x, y) : vcl::clWhite) << x << "," << y;
+}
+
+TEST(Bitmap, ScanLineRowsAndBounds) {
+  TBitmap b;
+  Paint24(b, 5, 3);
+  EXPECT_EQ(b.ScanLine(1) - b.ScanLine(0), 15);
+  EXPECT_THROW(b.ScanLine(3), vcl::EInvalidGraphicOperation);
+  EXPECT_THROW(b.ScanLine(-1), vcl::EInvalidGraphicOperation);
+}
+
+TEST(Bitmap, PixelFormatConversionBothWays) {
+  // Few colours: the 8-bit form is exact and converts back unchanged.
+  TBitmap b;
+  Paint24(b, 5, 4);
+  TBitmap original;
+  original.Assign(&b);
+  b.SetPixelFormat(vcl::pf8bit);
+  EXPECT_EQ(b.BytesPerPixel(), 1);
+  EXPECT_EQ(b.Palette().size(), 20u);
+  b.SetPixelFormat(vcl::pf24bit);
+  for (int y = 0; y < 4; ++y)
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.ScanLine(y)), 15),
+              std::string(reinterpret_cast<const char*>(original.ScanLine(y)), 15));
+
+  // Many colours: the colour cube, each pixel close to its colour.
+  TBitmap many;
+  many.SetPixelFormat(vcl::pf24bit);
+  many.SetSize(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      BYTE* p = many.ScanLine(y) + 3 * x;
+      p[0] = static_cast<BYTE>(x * 4);
+      p[1] = static_cast<BYTE>(y * 4);
+      p[2] = static_cast<BYTE>((x + y) * 2);
+    }
+  TBitmap reduced;
+  reduced.Assign(&many);
+  reduced.SetPixelFormat(vcl::pf8bit);
+  EXPECT_EQ(reduced.Palette().size(), 256u);
+  for (int y = 0; y < 64; y += 9)
+    for (int x = 0; x < 64; x += 7) {
+      const TColor a = many.PixelColor(x, y), r = reduced.PixelColor(x, y);
+      EXPECT_LE(std::abs(vcl::GetRValue(a) - vcl::GetRValue(r)), 19);
+      EXPECT_LE(std::abs(vcl::GetGValue(a) - vcl::GetGValue(r)), 19);
+      EXPECT_LE(std::abs(vcl::GetBValue(a) - vcl::GetBValue(r)), 43);
+    }
+}
+
+TEST(Bitmap, AssignIsADeepCopy) {
+  TBitmap a;
+  a.SetPixelFormat(vcl::pf8bit);
+  a.SetPalette({{1, 2, 3, 0}, {4, 5, 6, 0}});
+  a.SetSize(2, 2);
+  a.ScanLine(0)[0] = 1;
+  TBitmap b;
+  b.Assign(&a);
+  a.ScanLine(0)[0] = 0;
+  a.SetPalette({{9, 9, 9, 0}});
+  EXPECT_EQ(b.PixelFormat(), vcl::pf8bit);
+  EXPECT_EQ(b.ScanLine(0)[0], 1);
+  EXPECT_EQ(b.Palette().size(), 2u);
+  b.Assign(nullptr);
+  EXPECT_TRUE(b.Empty());
+  vcl::TFont font;
+  EXPECT_THROW(b.Assign(&font), win::EConvertError);
+}
+
+TEST(Bitmap, UnsupportedPixelFormatsAreRefused) {
+  TBitmap b;
+  for (vcl::TPixelFormat f : {vcl::pf1bit, vcl::pf4bit, vcl::pf15bit, vcl::pf16bit}) {
+    EXPECT_THROW(b.SetPixelFormat(f), vcl::EInvalidGraphicOperation) << f;
+  }
+  EXPECT_EQ(b.PixelFormat(), vcl::pfDevice);
+}
+
+class BitmapFiles : public TempDriveTest {};
+
+TEST_F(BitmapFiles, RoundTripsEightAndTwentyFourBitsWithPaddedRows) {
+  for (vcl::TPixelFormat format : {vcl::pf24bit, vcl::pf8bit, vcl::pf32bit}) {
+    SCOPED_TRACE(format);
+    TBitmap b;
+    Paint24(b, 5, 3);  // 5 pixels: rows need padding in the file
+    b.SetPixelFormat(format);
+    b.SaveToFile("C:\\pic.bmp");
+    const std::string file = ReadLinux("pic.bmp");
+    const int bits = format == vcl::pf8bit ? 8 : format == vcl::pf24bit ? 24 : 32;
+    const std::size_t row = ((5 * bits + 31) / 32) * 4;
+    EXPECT_EQ(file.size(), 54 + (bits == 8 ? 1024u : 0u) + 3 * row);
+    TBitmap c;
+    c.LoadFromFile("C:\\PIC.BMP");
+    ASSERT_EQ(c.Width(), 5);
+    ASSERT_EQ(c.Height(), 3);
+    EXPECT_EQ(c.PixelFormat(), format);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) EXPECT_EQ(c.PixelColor(x, y), Expected(x, y)) << x << "," << y;
+  }
+}
+
+TEST_F(BitmapFiles, BadFilesRaiseTheirErrors) {
+  TBitmap b;
+  EXPECT_THROW(b.LoadFromFile("C:\\missing.bmp"), vcl::EFOpenError);
+  for (const std::string& data : {std::string("BM"), std::string(60, 'x'), std::string("BM") + std::string(60, '\0')}) {
+    EXPECT_THROW(b.LoadFromStream(data), vcl::EInvalidGraphic);
+  }
+  // A header that promises more pixels than the file holds.
+  TBitmap small;
+  Paint24(small, 4, 4);
+  std::string data;
+  small.SaveToStream(data);
+  data.resize(data.size() - 1);
+  EXPECT_THROW(b.LoadFromStream(data), vcl::EInvalidGraphic);
+  EXPECT_THROW(small.SaveToFile("C:\\no\\such\\folder\\x.bmp"), vcl::EFCreateError);
+}
+
+TEST_F(BitmapFiles, PictureChoosesItsGraphicByExtension) {
+  TBitmap b;
+  Paint24(b, 8, 8);
+  b.SaveToFile("C:\\a.bmp");
+  vcl::TJPEGImage j;
+  j.Assign(&b);
+  j.SaveToFile("C:\\a.jpg");
+  j.SaveToFile("C:\\b.jpeg");
+
+  struct TCase {
+    const char* File;
+    const char* Class;
+  };
+  for (const TCase& c : {TCase{"C:\\a.bmp", "TBitmap"}, TCase{"C:\\A.BMP", "TBitmap"}, TCase{"C:\\a.JPG", "TJPEGImage"},
+                         TCase{"C:\\B.Jpeg", "TJPEGImage"}}) {
+    SCOPED_TRACE(c.File);
+    vcl::TPicture p;
+    int changes = 0;
+    p.OnChange = [&](vcl::TObject*) { ++changes; };
+    p.LoadFromFile(c.File);
+    ASSERT_NE(p.Graphic(), nullptr);
+    EXPECT_EQ(p.Graphic()->ClassName(), c.Class);
+    EXPECT_EQ(p.Width(), 8);
+    EXPECT_EQ(changes, 1);
+  }
+  vcl::TPicture p;
+  p.LoadFromFile("C:\\a.bmp");
+  try {
+    p.LoadFromFile("C:\\a.png");
+    FAIL() << "no exception";
+  } catch (const vcl::EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message(), "Unknown picture file extension (.png)");
+  }
+  EXPECT_THROW(p.LoadFromFile("C:\\gone.jpg"), vcl::EFOpenError);
+  ASSERT_NE(p.Graphic(), nullptr);  // unchanged by the failures
+  EXPECT_EQ(p.Graphic()->ClassName(), "TBitmap");
+}
+
+TEST(Picture, BitmapReplacesAnotherGraphicAndChangesAreReported) {
+  vcl::TPicture p;
+  vcl::TJPEGImage j;
+  p.SetGraphic(&j);
+  ASSERT_EQ(p.Graphic()->ClassName(), "TJPEGImage");
+  EXPECT_NE(p.Graphic(), &j);  // a copy
+
+  int changes = 0;
+  p.OnChange = [&](vcl::TObject*) { ++changes; };
+  TBitmap* b = p.Bitmap();
+  EXPECT_EQ(p.Graphic(), b);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(p.Bitmap(), b);  // already a bitmap
+  b->SetPixelFormat(vcl::pf24bit);
+  b->SetSize(4, 4);
+  const int before = changes;
+  b->Canvas()->Brush()->SetColor(vcl::clRed);
+  b->Canvas()->FillRect(vcl::Rect(0, 0, 2, 2));
+  EXPECT_GT(changes, before);
+
+  vcl::TPicture q;
+  q.Assign(&p);
+  ASSERT_NE(q.Bitmap(), b);
+  EXPECT_EQ(q.Bitmap()->PixelColor(0, 0), vcl::clRed);
+  q.Assign(nullptr);
+  EXPECT_EQ(q.Graphic(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClassLibrary, ErrorsCarryTheirMessages) {
+  EXPECT_EQ(vcl::EListError::IndexOutOfBounds(5).Message(), "List index out of bounds (5)");
+  TBitmap b;
+  vcl::TFont font;
+  try {
+    b.Assign(&font);
+    ADD_FAILURE() << "no exception";
+  } catch (const vcl::EConvertError& e) {
+    EXPECT_EQ(e.Message(), "Cannot assign a TFont to a TBitmap");
+  }
+  try {
+    font.Assign(&b);
+    ADD_FAILURE() << "no exception";
+  } catch (const win::Exception& e) {
+    EXPECT_EQ(e.Message(), "Cannot assign a TBitmap to a TFont");
+  }
+}
+
+}  // namespace

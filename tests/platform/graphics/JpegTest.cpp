@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/Jpeg.h"
+#include "TempDrive.h"
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+namespace {
+
+using vcl::TBitmap;
+using vcl::TJPEGImage;
+using win::BYTE;
+
+std::unique_ptr<TBitmap> Gradient(int w, int h) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(vcl::pf24bit);
+  b->SetSize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      BYTE* p = b->ScanLine(y) + 3 * x;
+      p[0] = static_cast<BYTE>(x * 255 / w);
+      p[1] = static_cast<BYTE>(y * 255 / h);
+      p[2] = static_cast<BYTE>(((x ^ y) * 7) & 0xFF);
+    }
+  return b;
+}
+
+// What libjpeg itself reads from a stream (tests use its own error handling:
+// the streams here are valid).
+struct THeader {
+  int Width = 0, Height = 0, Components = 0;
+  bool Jfif = false, Progressive = false;
+};
+
+THeader ReadHeader(const std::string& data) {
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  jpeg_read_header(&cinfo, TRUE);
+  THeader h{static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height), cinfo.num_components,
+            cinfo.saw_JFIF_marker != 0, cinfo.progressive_mode != 0};
+  jpeg_destroy_decompress(&cinfo);
+  return h;
+}
+
+// libjpeg's defaults with the quality on baseline tables, straight from the library.
+std::string ReferenceCompress(const TBitmap& b, int quality, bool grey, bool progressive,
+                              J_COLOR_SPACE in = JCS_EXT_BGR, int components = 3) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(b.Width());
+  cinfo.image_height = static_cast<JDIMENSION>(b.Height());
+  cinfo.input_components = components;
+  cinfo.in_color_space = in;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  if (grey) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
+  if (progressive) jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<BYTE> row(static_cast<std::size_t>(b.Width() * components));
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const BYTE* src = b.ScanLine(static_cast<int>(cinfo.next_scanline));
+    for (int x = 0; x < b.Width() * components; ++x) row[static_cast<std::size_t>(x)] = src[x % (3 * b.Width())];
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&cinfo, &r, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string s(reinterpret_cast<char*>(out), size);
+  std::free(out);
+  return s;
+}
+
+TEST(Jpeg, CompressesWithTheLibraryDefaultsAndTheSettings) {
+  struct TCase {
+    int Quality;
+    bool Grey;
+    bool Progressive;
+  };
+  const TCase cases[] = {{1, false, false}, {75, false, false}, {90, true, false}, {100, false, true}, {40, true, true}};
+  auto picture = Gradient(37, 21);
+  for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE("case " + std::to_string(i) + ": quality " + std::to_string(c.Quality) + (c.Grey ? " grey" : "") +
+                 (c.Progressive ? " progressive" : ""));
+    TJPEGImage j;
+    j.SetCompressionQuality(c.Quality);
+    j.SetGrayscale(c.Grey);
+    j.SetProgressiveEncoding(c.Progressive);
+    j.Assign(picture.get());
+    std::string data;
+    j.SaveToStream(data);
+    const THeader h = ReadHeader(data);
+    EXPECT_EQ(h.Width, 37);
+    EXPECT_EQ(h.Height, 21);
+    EXPECT_EQ(h.Components, c.Grey ? 1 : 3);
+    EXPECT_TRUE(h.Jfif);
+    EXPECT_EQ(h.Progressive, c.Progressive);
+    EXPECT_TRUE(data == ReferenceCompress(*picture, c.Quality, c.Grey, c.Progressive)) << "differs from libjpeg's own";
+  }
+}
+
+TEST(Jpeg, QualityIsLimitedAndDefaultsToNinety) {
+  TJPEGImage j;
+  EXPECT_EQ(j.CompressionQuality(), 90);
+  j.SetCompressionQuality(0);
+  EXPECT_EQ(j.CompressionQuality(), 1);
+  j.SetCompressionQuality(250);
+  EXPECT_EQ(j.CompressionQuality(), 100);
+}
+
+TEST(Jpeg, DecodingScaleRoundsUp) {
+  auto picture = Gradient(37, 21);
+  TJPEGImage source;
+  source.Assign(picture.get());
+  std::string data;
+  source.SaveToStream(data);
+  struct TCase {
+    vcl::TJPEGScale Scale;
+    int W, H;
+  };
+  for (const TCase& c : {TCase{vcl::jsFullSize, 37, 21}, TCase{vcl::jsHalf, 19, 11}, TCase{vcl::jsQuarter, 10, 6},
+                         TCase{vcl::jsEighth, 5, 3}}) {
+    SCOPED_TRACE("scale " + std::to_string(c.Scale));
+    TJPEGImage j;
+    j.SetScale(c.Scale);
+    j.LoadFromStream(data);
+    EXPECT_EQ(j.Width(), c.W);  // before decoding
+    EXPECT_EQ(j.Height(), c.H);
+    TBitmap* b = j.Bitmap();
+    EXPECT_EQ(b->Width(), c.W);
+    EXPECT_EQ(b->Height(), c.H);
+    EXPECT_EQ(b->PixelFormat(), vcl::pf24bit);
+  }
+}
+
+TEST(Jpeg, EightBitAndGreyOutputGoThroughTheQuantizer) {
+  auto picture = Gradient(64, 64);
+  TJPEGImage source;
+  source.Assign(picture.get());
+  std::string data;
+  source.SaveToStream(data);
+  struct TCase {
+    const char* Name;
+    vcl::TJPEGPixelFormat Format;
+    bool Grey;
+    vcl::TJPEGPerformance Performance;
+  };
+  for (const TCase& c : {TCase{"8 bit", vcl::jf8Bit, false, vcl::jpBestQuality},
+                         TCase{"grey", vcl::jf24Bit, true, vcl::jpBestQuality},
+                         TCase{"8 bit grey", vcl::jf8Bit, true, vcl::jpBestQuality},
+                         TCase{"8 bit fast", vcl::jf8Bit, false, vcl::jpBestSpeed}}) {
+    SCOPED_TRACE(c.Name);
+    TJPEGImage j;
+    j.LoadFromStream(data);
+    j.SetPixelFormat(c.Format);
+    j.SetGrayscale(c.Grey);
+    j.SetPerformance(c.Performance);
+    TBitmap b;
+    b.Assign(&j);
+    ASSERT_EQ(b.PixelFormat(), vcl::pf8bit);
+    ASSERT_EQ(b.Width(), 64);
+    const auto& palette = b.Palette();
+    EXPECT_LE(palette.size(), 236u);
+    EXPECT_GT(palette.size(), 16u);
+    std::set<int> used;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const int index = b.ScanLine(y)[x];
+        ASSERT_LT(index, static_cast<int>(palette.size()));
+        used.insert(index);
+      }
+    EXPECT_GT(used.size(), 16u);
+    if (c.Grey) {
+      for (const auto& q : palette) {
+        EXPECT_TRUE(q.rgbRed == q.rgbGreen && q.rgbGreen == q.rgbBlue);
+      }
+    }
+  }
+}
+
+TEST(Jpeg, NewDecodingSettingDropsTheDecodedPicture) {
+  auto picture = Gradient(40, 40);
+  TJPEGImage j;
+  j.Assign(picture.get());
+  std::string data;
+  j.SaveToStream(data);
+  j.LoadFromStream(data);
+  EXPECT_EQ(j.Bitmap()->Width(), 40);
+  j.SetScale(vcl::jsHalf);
+  EXPECT_EQ(j.Width(), 20);
+  EXPECT_EQ(j.Bitmap()->Width(), 20);
+  j.SetPixelFormat(vcl::jf8Bit);
+  EXPECT_EQ(j.Bitmap()->PixelFormat(), vcl::pf8bit);
+  // A picture taken without data is the picture itself and stays.
+  TJPEGImage taken;
+  taken.Assign(picture.get());
+  taken.SetScale(vcl::jsEighth);
+  EXPECT_EQ(taken.Width(), 40);
+}
+
+TEST(Jpeg, TakingABitmapDropsTheDataAndSavingCompressesAgain) {
+  auto a = Gradient(16, 16);
+  auto b = Gradient(24, 8);
+  TJPEGImage j;
+  j.Assign(a.get());
+  j.Compress();
+  ASSERT_FALSE(j.Data().empty());
+  EXPECT_EQ(ReadHeader(j.Data()).Width, 16);
+  j.Assign(b.get());
+  EXPECT_TRUE(j.Data().empty());
+  std::string data;
+  j.SaveToStream(data);
+  EXPECT_EQ(ReadHeader(data).Width, 24);
+  // Compress uses the quality set now.
+  j.SetCompressionQuality(5);
+  const std::string before = j.Data();
+  j.Compress();
+  EXPECT_LT(j.Data().size(), before.size());
+}
+
+TEST(Jpeg, DrawsItsDecodedPictureOnACanvas) {
+  auto white = std::make_unique<TBitmap>();
+  white->SetPixelFormat(vcl::pf24bit);
+  white->SetSize(16, 16);
+  white->Canvas()->Brush()->SetColor(vcl::clWhite);
+  white->Canvas()->FillRect(vcl::Rect(0, 0, 16, 16));
+  TJPEGImage source;
+  source.Assign(white.get());
+  std::string data;
+  source.SaveToStream(data);
+  TJPEGImage j;
+  j.SetScale(vcl::jsHalf);
+  j.LoadFromStream(data);
+  TBitmap target;
+  target.SetPixelFormat(vcl::pf24bit);
+  target.SetSize(12, 12);
+  target.Canvas()->Brush()->SetColor(vcl::clBlack);
+  target.Canvas()->FillRect(vcl::Rect(0, 0, 12, 12));
+  target.Canvas()->Draw(2, 2, &j);
+  EXPECT_EQ(target.PixelColor(1, 1), vcl::clBlack);
+  EXPECT_GE(vcl::GetGValue(target.PixelColor(2, 2)), 250);
+  EXPECT_GE(vcl::GetGValue(target.PixelColor(9, 9)), 250);
+  EXPECT_EQ(target.PixelColor(10, 10), vcl::clBlack);
+  target.Canvas()->StretchDraw(vcl::Rect(0, 0, 12, 12), &j);
+  EXPECT_GE(vcl::GetGValue(target.PixelColor(11, 11)), 250);
+}
+
+class JpegFiles : public TempDriveTest {};
+
+TEST_F(JpegFiles, AnEmptyPictureWritesZeroBytesAndLoadsEmpty) {
+  TJPEGImage j;
+  EXPECT_TRUE(j.Empty());
+  j.SaveToFile("C:\\empty.jpg");
+  ASSERT_TRUE(ExistsLinux("empty.jpg"));
+  EXPECT_EQ(ReadLinux("empty.jpg").size(), 0u);
+  TJPEGImage k;
+  k.LoadFromFile("C:\\empty.jpg");
+  EXPECT_TRUE(k.Empty());
+  EXPECT_EQ(k.Width(), 0);
+  EXPECT_TRUE(k.Bitmap()->Empty());
+}
+
+TEST_F(JpegFiles, TheSettingsPassOfTheExport) {
+  // Compress, load the file again, decode with the settings, compress again.
+  struct TCase {
+    vcl::TJPEGScale Scale;
+    vcl::TJPEGPixelFormat Format;
+    bool Grey;
+    int Size;
+    int Components;
+  };
+  for (const TCase& c : {TCase{vcl::jsHalf, vcl::jf24Bit, false, 256, 3}, TCase{vcl::jsEighth, vcl::jf24Bit, true, 64, 1},
+                         TCase{vcl::jsFullSize, vcl::jf8Bit, false, 512, 3}}) {
+    SCOPED_TRACE("scale " + std::to_string(c.Scale) + " format " + std::to_string(c.Format) + (c.Grey ? " grey" : ""));
+    auto bitmap = Gradient(512, 512);
+    TJPEGImage j;
+    j.SetCompressionQuality(80);
+    j.SetScale(c.Scale);
+    j.SetPixelFormat(c.Format);
+    j.SetGrayscale(c.Grey);
+    j.Assign(bitmap.get());
+    j.SaveToFile("C:\\pass.jpg");
+    j.LoadFromFile("C:\\pass.jpg");
+    bitmap->Assign(&j);
+    EXPECT_EQ(bitmap->Width(), c.Size);
+    j.Assign(bitmap.get());
+    j.SaveToFile("C:\\pass.jpg");
+    const THeader h = ReadHeader(ReadLinux("pass.jpg"));
+    EXPECT_EQ(h.Width, c.Size);
+    EXPECT_EQ(h.Height, c.Size);
+    EXPECT_EQ(h.Components, c.Components);
+  }
+}
+
+TEST(Jpeg, LibraryErrorsBecomeGraphicErrorsWithTheLibraryMessage) {
+  TJPEGImage j;
+  for (const std::string& bad : {std::string("not a jpeg at all"), std::string("\xFF\xD8\xFF", 3)}) {
+    try {
+      j.LoadFromStream(bad);
+      ADD_FAILURE() << "no exception";
+    } catch (const vcl::EInvalidGraphic& e) {
+      EXPECT_NE(dynamic_cast<const vcl::EJPEG*>(&e), nullptr);
+      EXPECT_FALSE(e.Message().empty());
+    }
+    EXPECT_TRUE(j.Empty());
+  }
+  // A CMYK stream has a good header but no conversion to the bitmap's colours.
+  auto picture = Gradient(8, 8);
+  const std::string cmyk = ReferenceCompress(*picture, 90, false, false, JCS_CMYK, 4);
+  j.LoadFromStream(cmyk);
+  EXPECT_EQ(j.DataComponents(), 4);
+  EXPECT_THROW(j.Bitmap(), vcl::EJPEG);
+  EXPECT_THROW(j.DIBNeeded(), vcl::EJPEG);
+}
+
+TEST(Jpeg, AssignCopiesDataSettingsAndPicture) {
+  auto picture = Gradient(20, 10);
+  TJPEGImage a;
+  a.SetCompressionQuality(33);
+  a.SetScale(vcl::jsHalf);
+  a.Assign(picture.get());
+  a.Compress();
+  TJPEGImage b;
+  b.Assign(&a);
+  EXPECT_EQ(b.CompressionQuality(), 33);
+  EXPECT_EQ(b.Scale(), vcl::jsHalf);
+  EXPECT_EQ(b.Data(), a.Data());
+  EXPECT_EQ(b.Width(), a.Width());
+  EXPECT_NE(b.Bitmap(), a.Bitmap());
+  EXPECT_THROW(b.SetWidth(3), vcl::EInvalidGraphicOperation);
+  b.Assign(nullptr);
+  EXPECT_TRUE(b.Empty());
+}
+
+}  // namespace

@@ -1,0 +1,411 @@
+#include <unistd.h>
+
+#include <vector>
+
+#include "tests/platform/win/TempDrives.h"
+
+namespace {
+
+using qwintest::A;
+using qwintest::TempDrives;
+
+class FilesTest : public TempDrives {
+ protected:
+  void AddDrives(win::TPlatformConfig& config) override {
+    win::TDriveEntry a = Drive('A', "a", win::DRIVE_REMOVABLE);
+    a.MediumPresent = false;
+    config.Drives.push_back(a);
+    win::TDriveEntry f = Drive('F', "f", win::DRIVE_CDROM);
+    f.ReadOnly = true;
+    config.Drives.push_back(f);
+  }
+
+  // Names (and attributes) of a listing, in its order.
+  std::vector<std::pair<std::string, win::DWORD>> List(const std::string& pattern) {
+    std::vector<std::pair<std::string, win::DWORD>> names;
+    win::WIN32_FIND_DATAA fd;
+    win::HANDLE h = win::FindFirstFileA(pattern.c_str(), &fd);
+    if (h == win::INVALID_HANDLE_VALUE) return names;
+    do names.emplace_back(fd.cFileName, fd.dwFileAttributes);
+    while (win::FindNextFileA(h, &fd));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_NO_MORE_FILES);
+    EXPECT_TRUE(win::FindClose(h));
+    return names;
+  }
+  std::vector<std::string> Names(const std::string& pattern) {
+    std::vector<std::string> out;
+    for (auto& [name, attrs] : List(pattern)) out.push_back(name);
+    return out;
+  }
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(FilesTest, CreateWriteReadAndDispositions) {
+  win::HANDLE h = win::CreateFileA("C:\\out.bin", win::GENERIC_WRITE, 0, nullptr, win::CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, win::INVALID_HANDLE_VALUE);
+  win::DWORD n = 0;
+  ASSERT_TRUE(win::WriteFile(h, "hello", 5, &n, nullptr));
+  EXPECT_EQ(n, 5u);
+  EXPECT_FALSE(win::ReadFile(h, nullptr, 0, &n, nullptr));  // opened for writing only
+  EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(win::CloseHandle(h));
+  EXPECT_FALSE(win::CloseHandle(h));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
+
+  h = win::CreateFileA("c:\\OUT.BIN", win::GENERIC_READ, 0, nullptr, win::OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, win::INVALID_HANDLE_VALUE);
+  win::DWORD high = 7;
+  EXPECT_EQ(win::GetFileSize(h, &high), 5u);
+  EXPECT_EQ(high, 0u);
+  char buf[16] = {};
+  ASSERT_TRUE(win::ReadFile(h, buf, sizeof buf, &n, nullptr));
+  EXPECT_EQ(std::string(buf, n), "hello");
+  ASSERT_TRUE(win::ReadFile(h, buf, sizeof buf, &n, nullptr));
+  EXPECT_EQ(n, 0u);  // end of file
+  EXPECT_TRUE(win::CloseHandle(h));
+
+  struct Case {
+    const char* Path;
+    win::DWORD Disposition;
+    win::DWORD Error;  // 0 = opens; 183 = opens and reports an existing file
+  } cases[] = {
+      {"C:\\out.bin", win::CREATE_NEW, win::ERROR_FILE_EXISTS},
+      {"C:\\out.bin", win::CREATE_ALWAYS, win::ERROR_ALREADY_EXISTS},
+      {"C:\\out.bin", win::OPEN_ALWAYS, win::ERROR_ALREADY_EXISTS},
+      {"C:\\new.bin", win::OPEN_ALWAYS, 0},
+      {"C:\\none.bin", win::OPEN_EXISTING, win::ERROR_FILE_NOT_FOUND},
+      {"C:\\none\\x.bin", win::CREATE_ALWAYS, win::ERROR_PATH_NOT_FOUND},
+      {"C:\\", win::OPEN_EXISTING, win::ERROR_ACCESS_DENIED},
+      {"F:\\x.bin", win::CREATE_ALWAYS, win::ERROR_WRITE_PROTECT},
+      {"C:\\out.bin", 99, win::ERROR_INVALID_PARAMETER},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    h = win::CreateFileA(c.Path, win::GENERIC_WRITE, 0, nullptr, c.Disposition, 0, nullptr);
+    const bool opens = c.Error == 0 || c.Error == win::ERROR_ALREADY_EXISTS;
+    EXPECT_EQ(h != win::INVALID_HANDLE_VALUE, opens) << "case " << i << ": " << c.Path;
+    EXPECT_EQ(win::GetLastError(), c.Error) << "case " << i << ": " << c.Path;
+    if (h != win::INVALID_HANDLE_VALUE) win::CloseHandle(h);
+  }
+  int bogus = 0;
+  EXPECT_FALSE(win::WriteFile(&bogus, "x", 1, &n, nullptr));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
+}
+
+TEST_F(FilesTest, OpenFilesFollowTheSharingRule) {
+  MakeFile("c/open.txt", "data");
+  win::HANDLE writer = win::CreateFileA("C:\\open.txt", win::GENERIC_WRITE, win::FILE_SHARE_READ, nullptr, win::OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, win::INVALID_HANDLE_VALUE);
+  struct Case {
+    win::DWORD Access, Share;
+    bool Opens;
+  } cases[] = {
+      {win::GENERIC_READ, win::FILE_SHARE_READ | win::FILE_SHARE_WRITE, true},
+      {win::GENERIC_READ, win::FILE_SHARE_READ, false},  // must share the writer's access
+      {win::GENERIC_WRITE, win::FILE_SHARE_READ | win::FILE_SHARE_WRITE, false},  // the writer does not share writing
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    win::HANDLE h = win::CreateFileA("c:\\OPEN.TXT", cases[i].Access, cases[i].Share, nullptr, win::OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(h != win::INVALID_HANDLE_VALUE, cases[i].Opens) << "case " << i;
+    if (h != win::INVALID_HANDLE_VALUE) {
+      win::CloseHandle(h);
+    } else {
+      EXPECT_EQ(win::GetLastError(), win::ERROR_SHARING_VIOLATION) << "case " << i;
+    }
+  }
+  // An open file stays: it can be neither deleted nor renamed.
+  EXPECT_FALSE(win::DeleteFileA("C:\\open.txt"));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_SHARING_VIOLATION);
+  EXPECT_FALSE(win::MoveFileA("C:\\open.txt", "C:\\moved.txt"));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_SHARING_VIOLATION);
+  EXPECT_TRUE(win::CloseHandle(writer));
+  EXPECT_TRUE(win::DeleteFileA("C:\\open.txt"));
+}
+
+TEST_F(FilesTest, FindReportsMissingFileFolderAndDrive) {
+  MakeFile("c/Export/a.jpg");
+  struct Case {
+    const char* Pattern;
+    win::DWORD Error;
+  } cases[] = {
+      {"C:\\Export\\missing.jpg", win::ERROR_FILE_NOT_FOUND},
+      {"C:\\Export\\*.bmp", win::ERROR_FILE_NOT_FOUND},
+      {"C:\\NoFolder\\*.*", win::ERROR_PATH_NOT_FOUND},
+      {"C:\\NoFolder\\Deeper\\x.jpg", win::ERROR_PATH_NOT_FOUND},
+      {"C:\\Export\\a.jpg\\*", win::ERROR_PATH_NOT_FOUND},
+      {"Q:\\*.*", win::ERROR_PATH_NOT_FOUND},
+      {"\\\\server\\share\\*.*", win::ERROR_PATH_NOT_FOUND},
+      {"A:\\*.*", win::ERROR_NOT_READY},
+      {"C:\\Export\\a|b", win::ERROR_INVALID_NAME},
+  };
+  win::SetErrorMode(win::SEM_FAILCRITICALERRORS);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    win::WIN32_FIND_DATAA fd;
+    EXPECT_EQ(win::FindFirstFileA(cases[i].Pattern, &fd), win::INVALID_HANDLE_VALUE) << "case " << i;
+    EXPECT_EQ(win::GetLastError(), cases[i].Error) << "case " << i << ": " << cases[i].Pattern;
+  }
+  EXPECT_FALSE(win::FindNextFileA(win::INVALID_HANDLE_VALUE, nullptr));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
+}
+
+TEST_F(FilesTest, MasksAndDotEntries) {
+  for (const char* f : {"c/D/b.JPG", "c/D/a.jpg", "c/D/noext", "c/D/a1.jpeg", "c/D/ab.jpg", "c/D/x.tar.gz"}) MakeFile(f);
+  MakeDir("c/D/Sub");
+  MakeFile("c/root.txt");
+  struct Case {
+    std::string Pattern;
+    Strings Want;
+  } cases[] = {
+      {"C:\\D\\*.*", {".", "..", "a.jpg", "a1.jpeg", "ab.jpg", "b.JPG", "noext", "Sub", "x.tar.gz"}},
+      {"C:\\D\\*", {".", "..", "a.jpg", "a1.jpeg", "ab.jpg", "b.JPG", "noext", "Sub", "x.tar.gz"}},
+      {"C:\\D\\*.jpg", {"a.jpg", "ab.jpg", "b.JPG"}},
+      {"c:\\d\\?.JPG", {"a.jpg", "b.JPG"}},
+      {"C:\\D\\a*", {"a.jpg", "a1.jpeg", "ab.jpg"}},
+      {"C:\\D\\*.", {".", "..", "noext", "Sub"}},
+      {"C:\\D\\noext.*", {"noext"}},
+      {"C:\\D\\*.gz", {"x.tar.gz"}},
+      {"C:\\D\\SUB", {"Sub"}},
+      {"C:\\*.*", {"D", "root.txt"}},  // no dot entries at a drive root
+      {"C:*.txt", {"root.txt"}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(Names(cases[i].Pattern), cases[i].Want) << "case " << i << ": " << cases[i].Pattern;
+  ASSERT_TRUE(win::SetCurrentDir("C:\\D"));
+  EXPECT_EQ(Names("ab*"), Strings{"ab.jpg"});
+  // Double-byte names match character by character.
+  MakeFile("c/J/表ソ.jpg");
+  MakeFile("c/J/表.jpg");
+  EXPECT_EQ(Names("C:\\J\\" + A("表?.jpg")), Strings{A("表ソ.jpg")});
+}
+
+TEST_F(FilesTest, FindDataCarriesSizesAndAttributes) {
+  MakeFile("c/D/data.bin", std::string(1234, 'x'));
+  MakeDir("c/D/Sub");
+  win::WIN32_FIND_DATAA fd;
+  win::HANDLE h = win::FindFirstFileA("C:\\D\\data.bin", &fd);
+  ASSERT_NE(h, win::INVALID_HANDLE_VALUE);
+  EXPECT_EQ(fd.nFileSizeLow, 1234u);
+  EXPECT_EQ(fd.dwFileAttributes, win::FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_GT(fd.ftLastWriteTime.dwHighDateTime, 0u);
+  EXPECT_FALSE(win::FindNextFileA(h, &fd));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_NO_MORE_FILES);
+  EXPECT_TRUE(win::FindClose(h));
+  EXPECT_FALSE(win::FindClose(h));
+  const auto list = List("C:\\D\\*.*");
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[0].second, win::FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(list[3], std::make_pair(std::string("Sub"), win::FILE_ATTRIBUTE_DIRECTORY));
+}
+
+TEST_F(FilesTest, LinksCarryTheReparsePointBitAndAreNeverFollowedForDeletion) {
+  MakeFile("c/Target/keep.txt");
+  MakeFile("c/file.txt");
+  MakeDir("c/Tree");
+  ASSERT_EQ(symlink(Linux("c/Target").c_str(), Linux("c/Tree/DirLink").c_str()), 0);
+  ASSERT_EQ(symlink(Linux("c/file.txt").c_str(), Linux("c/Tree/FileLink").c_str()), 0);
+  ASSERT_EQ(symlink(Linux("c/gone").c_str(), Linux("c/Tree/Broken").c_str()), 0);
+  const auto list = List("C:\\Tree\\*.*");
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[2].first, "Broken");
+  EXPECT_EQ(list[2].second & win::FILE_ATTRIBUTE_REPARSE_POINT, win::FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_EQ(list[3].first, "DirLink");
+  EXPECT_EQ(list[3].second & (win::FILE_ATTRIBUTE_REPARSE_POINT | win::FILE_ATTRIBUTE_DIRECTORY),
+            win::FILE_ATTRIBUTE_REPARSE_POINT | win::FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(list[4].first, "FileLink");
+  EXPECT_EQ(list[4].second & (win::FILE_ATTRIBUTE_REPARSE_POINT | win::FILE_ATTRIBUTE_DIRECTORY), win::FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_NE(win::GetFileAttributesA("C:\\Tree\\DirLink") & win::FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+
+  // A link to a folder is no file: deleting it as one fails and its target stays.
+  EXPECT_FALSE(win::DeleteFileA("C:\\Tree\\DirLink"));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(Exists("c/Target/keep.txt"));
+  // A file link is deleted itself, not its target.
+  EXPECT_TRUE(win::DeleteFileA("C:\\Tree\\FileLink"));
+  EXPECT_TRUE(Exists("c/file.txt"));
+  // Removing a folder link removes the link only.
+  EXPECT_TRUE(win::RemoveDirectoryA("C:\\Tree\\DirLink"));
+  EXPECT_FALSE(Exists("c/Tree/DirLink"));
+  EXPECT_TRUE(Exists("c/Target/keep.txt"));
+  // Paths through a folder link are still followed.
+  ASSERT_EQ(symlink(Linux("c/Target").c_str(), Linux("c/Via").c_str()), 0);
+  EXPECT_TRUE(win::FileExists("C:\\Via\\keep.txt"));
+}
+
+TEST_F(FilesTest, DeleteFailures) {
+  MakeFile("c/ro.txt");
+  MakeFile("c/D/x.txt");
+  MakeFile("f/disc.txt");
+  ASSERT_TRUE(win::SetFileAttributesA("C:\\ro.txt", win::FILE_ATTRIBUTE_READONLY));
+  struct Case {
+    const char* Path;
+    win::DWORD Error;
+  } cases[] = {
+      {"C:\\ro.txt", win::ERROR_ACCESS_DENIED},  // read-only, even for root
+      {"C:\\D", win::ERROR_ACCESS_DENIED},       // a folder
+      {"C:\\missing.txt", win::ERROR_FILE_NOT_FOUND},
+      {"C:\\NoDir\\x.txt", win::ERROR_PATH_NOT_FOUND},
+      {"F:\\disc.txt", win::ERROR_WRITE_PROTECT},
+      {"", win::ERROR_PATH_NOT_FOUND},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_FALSE(win::DeleteFileA(cases[i].Path)) << "case " << i;
+    EXPECT_EQ(win::GetLastError(), cases[i].Error) << "case " << i << ": " << cases[i].Path;
+  }
+  EXPECT_TRUE(Exists("c/ro.txt"));
+  EXPECT_TRUE(Exists("f/disc.txt"));
+  ASSERT_TRUE(win::SetFileAttributesA("C:\\ro.txt", win::FILE_ATTRIBUTE_NORMAL));
+  EXPECT_TRUE(win::DeleteFileA("c:\\RO.TXT"));
+  EXPECT_FALSE(Exists("c/ro.txt"));
+  // A read-only file is not opened for writing either.
+  MakeFile("c/ro2.txt");
+  ASSERT_TRUE(win::SetFileAttributesA("C:\\ro2.txt", win::FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(win::CreateFileA("C:\\ro2.txt", win::GENERIC_WRITE, 0, nullptr, win::OPEN_EXISTING, 0, nullptr), win::INVALID_HANDLE_VALUE);
+  EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(win::WriteWholeFile("C:\\ro2.txt", "data"));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+}
+
+TEST_F(FilesTest, FoldersCreateAndRemove) {
+  EXPECT_TRUE(win::CreateDirectoryA("C:\\New", nullptr));
+  EXPECT_TRUE(Exists("c/New"));
+  MakeFile("c/Full/x.txt");
+  MakeFile("c/plain.txt");
+  struct Case {
+    bool Create;
+    const char* Path;
+    win::DWORD Error;
+  } cases[] = {
+      {true, "c:\\new", win::ERROR_ALREADY_EXISTS},
+      {true, "C:\\", win::ERROR_ALREADY_EXISTS},
+      {true, "C:\\No\\Deeper", win::ERROR_PATH_NOT_FOUND},
+      {true, "F:\\New", win::ERROR_WRITE_PROTECT},
+      {false, "C:\\Full", win::ERROR_DIR_NOT_EMPTY},
+      {false, "C:\\Missing", win::ERROR_FILE_NOT_FOUND},
+      {false, "C:\\plain.txt", win::ERROR_DIRECTORY},
+      {false, "C:\\", win::ERROR_ACCESS_DENIED},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_FALSE(c.Create ? win::CreateDirectoryA(c.Path, nullptr) : win::RemoveDirectoryA(c.Path)) << "case " << i;
+    EXPECT_EQ(win::GetLastError(), c.Error) << "case " << i << ": " << c.Path;
+  }
+  // The working folder is held by the process.
+  ASSERT_TRUE(win::SetCurrentDir("C:\\New"));
+  EXPECT_FALSE(win::RemoveDirectoryA("C:\\New"));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_SHARING_VIOLATION);
+  ASSERT_TRUE(win::SetCurrentDir("C:\\"));
+  // A folder marked read-only or hidden is removed like any other.
+  ASSERT_TRUE(win::SetFileAttributesA("C:\\New", win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(win::GetFileAttributesA("C:\\New"), win::FILE_ATTRIBUTE_DIRECTORY | win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_TRUE(win::RemoveDirectoryA("C:\\NEW"));
+  EXPECT_FALSE(Exists("c/New"));
+}
+
+TEST_F(FilesTest, MoveAndRename) {
+  MakeFile("c/a.txt", "A");
+  MakeFile("c/b.txt", "B");
+  MakeFile("c/Dir/in.txt");
+  EXPECT_FALSE(win::MoveFileA("C:\\a.txt", "C:\\b.txt"));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_ALREADY_EXISTS);
+  EXPECT_FALSE(win::MoveFileA("C:\\none.txt", "C:\\c.txt"));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(win::MoveFileA("F:\\x", "C:\\c.txt"));
+  ASSERT_TRUE(win::MoveFileExA("C:\\a.txt", "C:\\b.txt", win::MOVEFILE_REPLACE_EXISTING));
+  std::string data;
+  ASSERT_TRUE(win::ReadWholeFile("C:\\b.txt", data));
+  EXPECT_EQ(data, "A");
+  // A change of letter case only renames.
+  ASSERT_TRUE(win::MoveFileA("C:\\dir", "C:\\DIR"));
+  EXPECT_TRUE(Exists("c/DIR/in.txt"));
+  EXPECT_FALSE(Exists("c/Dir"));
+  // Attributes move with the object; a moved working folder is refused.
+  MakeFile("c/DIR.txt");
+  ASSERT_TRUE(win::SetFileAttributesA("C:\\DIR", win::FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(win::SetFileAttributesA("C:\\DIR\\in.txt", win::FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_TRUE(win::SetFileAttributesA("C:\\DIR.txt", win::FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_TRUE(win::MoveFileA("C:\\DIR", "E:\\Moved"));
+  EXPECT_EQ(win::GetFileAttributesA("E:\\Moved"), win::FILE_ATTRIBUTE_DIRECTORY | win::FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(win::GetFileAttributesA("E:\\Moved\\in.txt"), win::FILE_ATTRIBUTE_SYSTEM);
+  EXPECT_EQ(win::GetFileAttributesA("C:\\DIR.txt"), win::FILE_ATTRIBUTE_SYSTEM);
+  // A new object where a removed one was starts without its attributes.
+  ASSERT_TRUE(win::CreateDirectoryA("C:\\DIR", nullptr));
+  EXPECT_EQ(win::GetFileAttributesA("C:\\DIR"), win::FILE_ATTRIBUTE_DIRECTORY);
+  ASSERT_TRUE(win::SetCurrentDir("E:\\Moved"));
+  EXPECT_FALSE(win::MoveFileA("E:\\Moved", "E:\\Again"));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_SHARING_VIOLATION);
+}
+
+TEST_F(FilesTest, AttributesAndWholeFiles) {
+  MakeFile("c/f.txt");
+  MakeDir("c/D");
+  struct Case {
+    win::DWORD Set, Want;
+  } cases[] = {
+      {win::FILE_ATTRIBUTE_NORMAL, win::FILE_ATTRIBUTE_NORMAL},
+      {win::FILE_ATTRIBUTE_ARCHIVE, win::FILE_ATTRIBUTE_ARCHIVE},
+      {win::FILE_ATTRIBUTE_HIDDEN | win::FILE_ATTRIBUTE_SYSTEM, win::FILE_ATTRIBUTE_HIDDEN | win::FILE_ATTRIBUTE_SYSTEM},
+      {win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_ARCHIVE, win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_ARCHIVE},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    ASSERT_TRUE(win::SetFileAttributesA("C:\\f.txt", cases[i].Set)) << "case " << i;
+    EXPECT_EQ(win::GetFileAttributesA("C:\\f.txt"), cases[i].Want) << "case " << i;
+  }
+  // A folder without the owner's write permission is read-only; clearing the
+  // attribute gives the permission back.
+  ASSERT_EQ(chmod(Linux("c/D").c_str(), 0555), 0);
+  EXPECT_EQ(win::GetFileAttributesA("C:\\D"), win::FILE_ATTRIBUTE_DIRECTORY | win::FILE_ATTRIBUTE_READONLY);
+  ASSERT_TRUE(win::SetFileAttributesA("C:\\D", win::FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(win::GetFileAttributesA("C:\\D"), win::FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_TRUE(win::FileExists("C:\\f.txt"));
+  EXPECT_FALSE(win::FileExists("C:\\D"));
+  EXPECT_TRUE(win::DirectoryExists("c:\\d"));
+  EXPECT_FALSE(win::DirectoryExists("C:\\f.txt"));
+  EXPECT_EQ(win::GetFileAttributesA("C:\\none"), win::INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(win::GetFileAttributesA("C:\\none\\x"), win::INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(win::GetLastError(), win::ERROR_PATH_NOT_FOUND);
+
+  const std::string bytes("a\0b\r\n", 5);
+  ASSERT_TRUE(win::WriteWholeFile("C:\\D\\w.bin", bytes));
+  ASSERT_TRUE(win::WriteWholeFile("C:\\D\\w.bin", bytes + bytes));  // replaces
+  std::string back;
+  ASSERT_TRUE(win::ReadWholeFile("c:\\d\\W.BIN", back));
+  EXPECT_EQ(back, bytes + bytes);
+  EXPECT_EQ(Names("C:\\D\\*.*"), (Strings{".", "..", "w.bin"}));  // no helper file left
+  EXPECT_FALSE(win::ReadWholeFile("C:\\D\\none", back));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(win::WriteWholeFile("F:\\x", "y"));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_WRITE_PROTECT);
+  EXPECT_FALSE(win::WriteWholeFile("C:\\Nope\\x", "y"));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(FilesTest, ErrorTextsAndErrnoMapping) {
+  struct Case {
+    win::DWORD Code;
+    const char* Text;
+  } cases[] = {
+      {2, "指定されたファイルが見つかりません。"},
+      {3, "指定されたパスが見つかりません。"},
+      {5, "アクセスが拒否されました。"},
+      {19, "メディアは書き込み禁止になっています。"},
+      {21, "デバイスの準備ができていません。"},
+      {80, "ファイルがあります。"},
+      {112, "ディスクに十分な空き領域がありません。"},
+      {123, "ファイル名、ディレクトリ名、またはボリューム ラベルの構文が間違っています。"},
+      {145, "ディレクトリが空ではありません。"},
+      {183, "既に存在するファイルを作成することはできません。"},
+      {99999, "不明なエラーです (コード 99999)。"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(win::SysErrorMessage(cases[i].Code), A(cases[i].Text)) << "case " << i << ": " << cases[i].Code;
+  struct Map {
+    int Errno;
+    win::DWORD Code;
+  } maps[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5}, {EEXIST, 183}, {ENOTEMPTY, 145},
+              {ENOSPC, 112}, {EROFS, 19}, {ENAMETOOLONG, 206}, {EMFILE, 4}};
+  for (const Map& m : maps) EXPECT_EQ(win::ErrorFromErrno(m.Errno), m.Code) << "errno " << m.Errno;
+}
+
+}  // namespace
