@@ -1,0 +1,195 @@
+#pragma once
+// The export dialog TDlgExportMain (unit FmExports): a form built from the
+// description TDLGEXPORTMAIN. Its components are published fields, its event
+// handlers published methods; the methods are spread over topic files
+// (Lifecycle.cpp: creation, showing and closing; Settings.cpp: the
+// configuration file; Handlers.cpp: the handlers of the format page and the run).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "export/HostInterface.h"
+#include "export/Settings.h"
+#include "platform/vcl/Chart.h"
+#include "platform/vcl/Forms.h"
+
+namespace vcl {
+class TAnimate;
+class TBevel;
+class TBitBtn;
+class TBitmap;
+class TButton;
+class TDriveComboBox;
+class TGroupBox;
+class TImage;
+class TLabel;
+class TMemo;
+class TPageControl;
+class TPanel;
+class TProgressBar;
+class TRadioButton;
+class TStaticText;
+class TTabSheet;
+class TTimer;
+}  // namespace vcl
+
+namespace quillon {
+
+// One image of an export run: the entries of a run form one array in the
+// order of the selection; the first entry of a group holds the group's size.
+struct TExportEntry {
+  std::int32_t GroupSize = 0;  // first entry of a group: its number of entries; else 0
+  std::int32_t SrcIndex = 0;   // host index of the selected image
+  std::int32_t NewIndex = 0;   // host index of the new image record made for it
+};
+
+class TDlgExportMain : public vcl::TForm {
+  VCL_DECLARE_FORM(TDlgExportMain)
+
+ public:
+  explicit TDlgExportMain(vcl::TComponent* AOwner);
+  ~TDlgExportMain() override;
+
+  // Published components.
+  vcl::TPageControl* PageCtrlExport = nullptr;
+  vcl::TTabSheet* TabSheetSelType = nullptr;
+  vcl::TLabel* LabelSelCount = nullptr;
+  vcl::TStaticText* StaticTextSelCount = nullptr;
+  vcl::TGroupBox* GroupBoxExpType = nullptr;
+  vcl::TBevel* Bevel1 = nullptr;
+  vcl::TRadioButton* RadioBtnDicm = nullptr;
+  vcl::TRadioButton* RadioBtnBmp = nullptr;
+  vcl::TRadioButton* RadioBtnJpeg = nullptr;
+  vcl::TBitBtn* BitBtnJpegParam = nullptr;
+  vcl::TBevel* Bevel2 = nullptr;
+  vcl::TGroupBox* HanreiGroupBox = nullptr;
+  vcl::TPanel* HanreiUsagePanel = nullptr;
+  vcl::TLabel* LabelHanreiUsage = nullptr;
+  vcl::TPanel* HanreiNeedPanel = nullptr;
+  vcl::TLabel* LabelHanreiNeed = nullptr;
+  vcl::TPanel* HanreiFreePanel = nullptr;
+  vcl::TLabel* LabelHanreiFree = nullptr;
+  vcl::TLabel* LabelHanNeed = nullptr;
+  vcl::TStaticText* StaticTextNeedSize = nullptr;
+  vcl::TLabel* LabelMb = nullptr;
+  vcl::TLabel* LabelFreeSize = nullptr;
+  vcl::TPanel* DiskPanel = nullptr;
+  vcl::TPanel* NeedPanel = nullptr;
+  vcl::TPanel* UsagePanel = nullptr;
+  vcl::TDriveComboBox* DumyDrive = nullptr;
+  vcl::TScrollBox* ScrollBoxPreview = nullptr;
+  vcl::TImage* ImgPreview = nullptr;
+  vcl::TLabel* LabelFreeTitle = nullptr;
+  vcl::TStaticText* StaticTextFreeSize = nullptr;
+  vcl::TLabel* LabelTempTitle = nullptr;
+  vcl::TStaticText* StaticTextTempSize = nullptr;
+  vcl::TLabel* LabelJpegTitle = nullptr;
+  vcl::TStaticText* StaticTextJpegSize = nullptr;
+  vcl::TStaticText* StaticTextStoreFolder = nullptr;
+  vcl::TStaticText* StaticTextTempFolder = nullptr;
+  vcl::TPanel* wkDiskPanel = nullptr;
+  vcl::TPanel* wkNeedPanel = nullptr;
+  vcl::TPanel* wkUsagePanel = nullptr;
+  vcl::TMemo* MemoErrMsg = nullptr;
+  vcl::TPanel* ChartPanel = nullptr;
+  vcl::TChart* DiskChart = nullptr;
+  vcl::TPieSeries* PieSeries1 = nullptr;
+  vcl::TTabSheet* TabSheetJqiBmpExec = nullptr;
+  vcl::TLabel* LabelProgress = nullptr;
+  vcl::TProgressBar* ProgBar = nullptr;
+  vcl::TAnimate* AnimateProc = nullptr;
+  vcl::TPanel* PanelBottom = nullptr;
+  vcl::TButton* OKBtn = nullptr;
+  vcl::TButton* CancelBtn = nullptr;
+  vcl::TTimer* ProcTimer = nullptr;
+
+  // Published handlers.
+  void FormCreate(vcl::TObject* Sender);
+  void FormShow(vcl::TObject* Sender);
+  void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
+  void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
+  void RadioBtnExpTypeClick(vcl::TObject* Sender);
+  void OKBtnClick(vcl::TObject* Sender);
+  void PageCtrlExportChange(vcl::TObject* Sender);
+  void ProcTimerTimer(vcl::TObject* Sender);
+  void JpegTimerTimer(vcl::TObject* Sender);
+  void BitBtnJpegParamClick(vcl::TObject* Sender);
+  void GroupBoxExpTypeClick(vcl::TObject* Sender);
+  void DiskChartMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
+  void DiskChartGetLegendText(vcl::TObject* Sender, vcl::TLegendStyle LegendStyle, int Index, std::string& LegendText);
+
+  // The settings of the configuration file (Settings.cpp).
+  std::int32_t LoadSaveJpegInfo(std::int32_t Mode);
+  void MigrateJpegNameKeys(const std::string& FileName);
+  std::int32_t WriteMakeBitmap();
+
+  // What ExportProccess hands over: the host's window, image list, context and
+  // selection, and the path in the host's temporary area whose drive part is
+  // the temporary drive (nullptr: none).
+  void StoreHostObjects(win::HWND HostWnd, THostList* Images, THostContext* Context, TSelectionList* Selection,
+                        const char* TempPath);
+
+  // The host objects as stored.
+  win::HWND HostWnd() const { return FHostWnd; }
+  THostList* Images() const { return FImages; }
+  THostContext* HostContext() const { return FHostContext; }
+  TSelectionList* Selection() const { return FSelection; }
+  const std::string& TempDrive() const { return FTempDrive; }
+
+  // Read by the JPEG destination dialog and by tests.
+  TJpegInfo& JpegInfo() { return FJpegInfo; }
+  const TPreviewSize& PreviewSize() const { return FPreviewSize; }
+  // An export run reached its finish sequence.
+  bool ExportFinished() const { return FExportFinished; }
+
+ private:
+  friend bool ExportProccess(win::HWND HostWnd, THostList* Images, THostContext* Context, TSelectionList* Selection,
+                             const char* TempPath, THostContext* FolderContext,
+                             TSelectionList* FolderSelection) noexcept;
+
+  std::int32_t FSelCount = 0;
+  std::unique_ptr<TExportEntry[]> FGroups;
+  TExportEntry* FCurEntry = nullptr;
+  TExportEntry* FGroupStart = nullptr;
+  std::int32_t FStep = 0;
+  std::int32_t FDoneInGroup = 0;
+  std::int32_t FGroupsLeft = 0;
+  TNewImageRequest FNewImageReq{};
+  TRenderRequest FRenderReq{};
+  std::int32_t FPreviewIndex = 0;
+  char FSizeTempPath[256] = {};
+  TImageRecord* FSampleImage = nullptr;
+  std::unique_ptr<vcl::TBitmap> FSampleBitmap;
+  std::int32_t FAnalysisCount = 0;
+  bool FSameDrive = false;
+  std::int64_t FDicomPerImage = 0;
+  std::int64_t FBmpPerImage = 0;
+  std::int64_t FJpegPerImage = 0;
+  std::int64_t FDicomNeed = 0;
+  std::int64_t FBmpNeed = 0;
+  std::int64_t FJpegNeed = 0;
+  win::HWND FHostWnd = nullptr;
+  THostList* FImages = nullptr;
+  THostContext* FHostContext = nullptr;
+  TSelectionList* FSelection = nullptr;
+  std::string FStorePath;
+  std::string FTempDrive;
+  TJpegInfo FJpegInfo;
+  TPreviewSize FPreviewSize;
+  std::string FImageDataArea;
+  bool FMixedDrives = false;
+  // Set by the finish sequence of a run: the export is complete.
+  bool FExportFinished = false;
+};
+
+// The export dialog that ExportProccess created last (it names a released
+// dialog after the call).
+extern TDlgExportMain* DlgExportMain;
+
+// The export of the host's selection through the export dialog; the body of
+// the exported function. No error leaves it: an error is shown by the
+// application's error display, the clean-up runs and the result is false.
+bool ExportProccess(win::HWND HostWnd, THostList* Images, THostContext* Context, TSelectionList* Selection,
+                    const char* TempPath, THostContext* FolderContext, TSelectionList* FolderSelection) noexcept;
+
+}  // namespace quillon

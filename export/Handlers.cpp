@@ -1,0 +1,28 @@
+// The handlers of the format page and of the export run. Their work comes
+// with the format choice, the run control and the runs themselves; until
+// then they are bound and do nothing.
+#include "export/FmExports.h"
+
+namespace quillon {
+
+void TDlgExportMain::RadioBtnExpTypeClick(vcl::TObject* /*Sender*/) {}
+
+void TDlgExportMain::OKBtnClick(vcl::TObject* /*Sender*/) {}
+
+void TDlgExportMain::PageCtrlExportChange(vcl::TObject* /*Sender*/) {}
+
+void TDlgExportMain::ProcTimerTimer(vcl::TObject* /*Sender*/) {}
+
+void TDlgExportMain::JpegTimerTimer(vcl::TObject* /*Sender*/) {}
+
+void TDlgExportMain::BitBtnJpegParamClick(vcl::TObject* /*Sender*/) {}
+
+// Bound to no event; the two chart handlers belong to the hidden chart.
+void TDlgExportMain::GroupBoxExpTypeClick(vcl::TObject* /*Sender*/) {}
+
+void TDlgExportMain::DiskChartMouseMove(vcl::TObject* /*Sender*/, vcl::TShiftState /*Shift*/, int /*X*/, int /*Y*/) {}
+
+void TDlgExportMain::DiskChartGetLegendText(vcl::TObject* /*Sender*/, vcl::TLegendStyle /*LegendStyle*/, int /*Index*/,
+                                            std::string& /*LegendText*/) {}
+
+}  // namespace quillon

@@ -1,0 +1,140 @@
+// The export dialog's lifecycle: creation, showing and closing, and the
+// export call that creates, shows and releases the dialog.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "export/FmExports.h"
+#include "forms/FormResources.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/Files.h"
+#include "platform/win/Paths.h"
+#include "platform/win/SysUtils.h"
+#include "strings/UnMyConsts.h"
+
+namespace quillon {
+namespace {
+
+// The dialog that the last call released, while it waits to be freed. The
+// next call frees it first: the new dialog takes the same component name.
+TDlgExportMain* gReleasedDialog = nullptr;
+
+// The format of the checked radio: 1 BITMAP, 2 JPEG, else 0.
+std::int32_t CheckedFormat(const vcl::TRadioButton* Bmp, const vcl::TRadioButton* Jpeg) {
+  if (Bmp->Checked()) return 1;
+  if (Jpeg->Checked()) return 2;
+  return 0;
+}
+
+}  // namespace
+
+TDlgExportMain::~TDlgExportMain() {
+  if (gReleasedDialog == this) gReleasedDialog = nullptr;
+}
+
+void TDlgExportMain::FormCreate(vcl::TObject* /*Sender*/) {
+  FPreviewIndex = -1;
+  TabSheetSelType->SetTabVisible(false);
+  TabSheetJqiBmpExec->SetTabVisible(false);
+  PageCtrlExport->SetActivePage(TabSheetSelType);
+  std::memset(FSizeTempPath, 0, sizeof FSizeTempPath);
+  const std::string& tempPath = LoadResString(SSizeTempJpegPath);
+  std::memcpy(FSizeTempPath, tempPath.data(), std::min(tempPath.size(), sizeof FSizeTempPath - 1));
+  FSampleImage = nullptr;
+  FSampleBitmap = std::make_unique<vcl::TBitmap>();
+  FSampleBitmap->SetPixelFormat(vcl::pf24bit);
+  FSampleBitmap->SetSize(512, 512);
+  FJpegInfo.JpegUserFileName.clear();
+}
+
+void TDlgExportMain::FormShow(vcl::TObject* /*Sender*/) {
+  if (RadioBtnJpeg->Visible()) {
+    // The stored layout leaves room below the radios; close it up.
+    const int d = GroupBoxExpType->Height() - Bevel1->Top();
+    GroupBoxExpType->SetHeight(125);
+    BitBtnJpegParam->SetTop(90);
+    Bevel2->SetTop(Bevel2->Top() - d + 16);
+    HanreiGroupBox->SetTop(HanreiGroupBox->Top() - d + 32);
+  }
+  OKBtn->SetCaption(LoadResString(FSelCount != 0 ? SCaptionRun : SCaptionClose));
+  ImgPreview->SetWidth(FPreviewSize.xSize);
+  ImgPreview->SetHeight(FPreviewSize.ySize);
+  if (CheckedFormat(RadioBtnBmp, RadioBtnJpeg) == 2) {
+    BitBtnJpegParam->SetEnabled(true);
+    // The JPEG destination check (SelectJpegDestination) joins here with the format page.
+  }
+}
+
+void TDlgExportMain::FormCloseQuery(vcl::TObject* /*Sender*/, bool& /*CanClose*/) {}
+
+void TDlgExportMain::FormClose(vcl::TObject* /*Sender*/, vcl::TCloseAction& /*Action*/) {
+  // No step may run once the dialog has closed: its entries are about to go.
+  ProcTimer->SetEnabled(false);
+  AnimateProc->Stop();
+  const std::string& tempPath = LoadResString(SSizeTempJpegPath);
+  if (win::FileExists(tempPath)) win::DeleteFileA(tempPath.c_str());
+  FSampleBitmap.reset();
+  FGroups.reset();
+  FCurEntry = nullptr;
+  FGroupStart = nullptr;
+  settings::WriteExportType(CheckedFormat(RadioBtnBmp, RadioBtnJpeg));
+}
+
+bool ExportProccess(win::HWND HostWnd, THostList* Images, THostContext* Context, TSelectionList* Selection,
+                    const char* TempPath, THostContext* FolderContext, TSelectionList* FolderSelection) noexcept {
+  bool result = false;
+  std::string workingFolder;
+  TDlgExportMain* dlg = nullptr;
+  vcl::TApplication* app = nullptr;
+  try {
+    workingFolder = win::GetCurrentDir();
+    app = vcl::Application();
+    if (gReleasedDialog != nullptr && app->ReleasePending(gReleasedDialog)) delete gReleasedDialog;
+    // The host's application window owns the dialog while it runs.
+    if (Context != nullptr && Context->AppWindow != nullptr) app->SetHandle(Context->AppWindow);
+    forms::RegisterFormResources();
+    dlg = vcl::CreateForm<TDlgExportMain>(app, "TDLGEXPORTMAIN");
+    DlgExportMain = dlg;
+
+    dlg->MigrateJpegNameKeys(LoadResString(SIniFolder) + LoadResString(SIniFileName));
+    dlg->StoreHostObjects(HostWnd, Images, Context, Selection, TempPath);
+    dlg->WriteMakeBitmap();
+    dlg->LoadSaveJpegInfo(0);
+    // The last format, as read: 0 DICOM, 1 BITMAP, 2 JPEG; other values select none.
+    std::int32_t initialFormat = settings::ReadExportType();
+    // The selection scan (CollectSelection with FolderContext and
+    // FolderSelection) and the format check (CheckAllFormats with the initial
+    // format) belong to the format page; until they are in, every call goes on
+    // to the dialog as for a selection with images to export.
+    static_cast<void>(FolderContext);
+    static_cast<void>(FolderSelection);
+    if (dlg->FMixedDrives) initialFormat = 2;
+    static_cast<void>(initialFormat);
+    dlg->ShowModal();
+    result = dlg->ExportFinished();
+  } catch (...) {
+    result = false;
+    try {
+      if (app != nullptr) app->HandleException(dlg);
+    } catch (...) {
+      // The error display itself failed; the host still gets its answer.
+    }
+  }
+  // Every way out: the owner window back, the dialog released, the working folder restored.
+  try {
+    if (app != nullptr && Context != nullptr && Context->AppWindow != nullptr) app->SetHandle(nullptr);
+    if (dlg != nullptr) {
+      dlg->Release();
+      gReleasedDialog = dlg;
+    }
+    if (!workingFolder.empty()) win::SetCurrentDir(workingFolder);
+  } catch (...) {
+  }
+  return result;
+}
+
+}  // namespace quillon

@@ -1,0 +1,140 @@
+// quillon-host: the demo host. It sets up a machine below a folder, builds a
+// synthetic CT study, loads the plug-in and calls ExportProccess on it, then
+// reports the conversation and the files written.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "host/HostSetup.h"
+#include "platform/ui/Console.h"
+#include "host/HostWindow.h"
+#include "host/Plugin.h"
+#include "host/Study.h"
+
+namespace {
+
+using namespace quillon;
+using namespace quillon::host;
+
+struct TOptions {
+  std::string Plugin;
+  std::string Root = "quillon-demo";
+  std::string Format;  // jpeg | dicom | bitmap: the autopilot checks it and clicks "実行"
+  int Images = 3;
+  int Size = 128;
+  win::UINT CodePage = 932;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: quillon-host --plugin PATH [--root DIR] [--images N] [--size N]\n"
+               "                    [--codepage 932|65001] [--format jpeg|dicom|bitmap] [--answer yes|no]\n"
+               "                    [--click Form:Control]... [--idle-ms N] [--quiet]\n");
+}
+
+bool ParseInt(const char* text, int low, int high, int& value) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || v < low || v > high) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, TOptions& o) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (i + 1 >= args.size()) return false;
+    const char* value = args[++i].c_str();
+    int number = 0;
+    if (arg == "--plugin") {
+      o.Plugin = value;
+    } else if (arg == "--root") {
+      o.Root = value;
+    } else if (arg == "--format") {
+      o.Format = value;
+      if (o.Format != "jpeg" && o.Format != "dicom" && o.Format != "bitmap") return false;
+    } else if (arg == "--images" && ParseInt(value, 1, 1000, number)) {
+      o.Images = number;
+    } else if (arg == "--size" && ParseInt(value, 1, 2048, number)) {
+      o.Size = number;
+    } else if (arg == "--codepage" && ParseInt(value, 0, 65535, number) && (number == 932 || number == 65001)) {
+      o.CodePage = static_cast<win::UINT>(number);
+    } else {
+      return false;
+    }
+  }
+  return !o.Plugin.empty();
+}
+
+const char* MessageName(win::UINT msg) {
+  switch (msg) {
+    case WM_EXP_CHECK_IMAGE: return "WM_EXP_CHECK_IMAGE";
+    case WM_EXP_NEW_IMAGE: return "WM_EXP_NEW_IMAGE";
+    case WM_EXP_IMAGE_LIST: return "WM_EXP_IMAGE_LIST";
+    case WM_EXP_RENDER_IMAGE: return "WM_EXP_RENDER_IMAGE";
+    case WM_EXP_SAVE_IMAGES: return "WM_EXP_SAVE_IMAGES";
+    default: return "other";
+  }
+}
+
+int Run(const TOptions& o, ui::TConsoleOptions console) {
+  THostMachine machine;
+  machine.LinuxRoot = o.Root;
+  machine.CodePage = o.CodePage;
+  SetUpHostMachine(machine);
+
+  THostStudy study;
+  TStudyOptions options;
+  options.SlicesPerSeries = o.Images;
+  options.Columns = options.Rows = o.Size;
+  options.DataRoot = HOST_DATA_ROOT;
+  BuildCtStudy(study, options);
+  THostWindow window(study);
+
+  TPlugin plugin;
+  if (!plugin.Load(o.Plugin)) {
+    std::fprintf(stderr, "quillon-host: %s\n", plugin.Error().c_str());
+    return 2;
+  }
+  std::printf("plug-in %s, version %s\n", o.Plugin.c_str(), plugin.VersionText().c_str());
+  if (!o.Format.empty()) {
+    const char* radio = o.Format == "jpeg" ? "RadioBtnJpeg" : o.Format == "dicom" ? "RadioBtnDicm" : "RadioBtnBmp";
+    console.Clicks.emplace_back("TDlgExportMain", radio);
+    console.Clicks.emplace_back("TDlgExportMain", "OKBtn");
+  }
+  std::fflush(stdout);
+  ui::TConsole backend(console);
+  std::printf("study: %d images of %d x %d, machine below %s\n", study.Count(), o.Size, o.Size, o.Root.c_str());
+
+  const std::string temp = std::string(HOST_TEMP_FOLDER) + "\\";
+  const bool result = plugin.ExportProccess(window.Handle(), study.Images(), study.Context(), nullptr, nullptr,
+                                            study.Selection(), nullptr, temp.c_str(), nullptr, nullptr,
+                                            study.Context(), study.Selection());
+  std::printf("ExportProccess answered %s\n", result ? "true" : "false");
+  for (const auto& e : window.Log())
+    std::printf("  %-20s wParam %u lParam 0x%08x -> %d  %s\n", MessageName(e.Msg), e.WParam,
+                static_cast<unsigned>(e.LParam), e.Result, e.Note.c_str());
+  for (const auto& f : window.SavedFiles()) std::printf("  saved %s\n", f.Path.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions options;
+  std::vector<std::string> rest;
+  const ui::TConsoleOptions console = ui::ParseConsoleOptions(argc, argv, &rest);
+  if (!ParseOptions(rest, options)) {
+    Usage();
+    return 1;
+  }
+  try {
+    return Run(options, console);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quillon-host: %s\n", e.what());
+    return 2;
+  }
+}

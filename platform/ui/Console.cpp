@@ -1,0 +1,169 @@
+// The console back-end: real clock, autopilot, terminal output.
+#include "platform/ui/Console.h"
+
+#include <algorithm>
+#include <iostream>
+#include <thread>
+
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Controls.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/SysUtils.h"
+
+namespace ui {
+
+namespace {
+std::string Utf8(const std::string& ansi) { return win::Utf8FromAnsi(ansi); }
+
+void CollectProgressBars(vcl::TComponent* owner, std::vector<vcl::TProgressBar*>& list) {
+  for (int i = 0; i < owner->ComponentCount(); ++i)
+    if (auto* bar = dynamic_cast<vcl::TProgressBar*>(owner->Components(i))) list.push_back(bar);
+}
+}  // namespace
+
+TConsoleOptions ParseConsoleOptions(int argc, char** argv, std::vector<std::string>* rest) {
+  TConsoleOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--click" && i + 1 < argc) {
+      const std::string v = argv[++i];
+      const auto colon = v.find(':');
+      if (colon == std::string::npos)
+        o.Clicks.emplace_back(std::string(), v);
+      else
+        o.Clicks.emplace_back(v.substr(0, colon), v.substr(colon + 1));
+    } else if (a == "--answer" && i + 1 < argc) {
+      o.AnswerYes = win::SameText(argv[++i], "yes");
+    } else if (a == "--idle-ms" && i + 1 < argc) {
+      o.IdleMs = static_cast<std::uint64_t>(win::StrToInt64Def(argv[++i], 2000));
+    } else if (a == "--quiet") {
+      o.Quiet = true;
+    } else if (rest != nullptr) {
+      rest->push_back(a);
+    }
+  }
+  return o;
+}
+
+TConsole::TConsole(TConsoleOptions options) : FOptions(std::move(options)), FStart(std::chrono::steady_clock::now()) {
+  FPreviousBackend = vcl::SetFormsBackend(this);
+  FPreviousUi = win::SetWindowsUi(this);
+}
+
+TConsole::~TConsole() {
+  vcl::SetFormsBackend(FPreviousBackend);
+  win::SetWindowsUi(FPreviousUi);
+}
+
+std::ostream& TConsole::Out() { return FOptions.Out != nullptr ? *FOptions.Out : std::cout; }
+
+void TConsole::Wait(std::uint64_t ms) {
+  if (FOptions.Sleep)
+    FOptions.Sleep(ms);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::uint64_t TConsole::Now() {
+  if (FOptions.Clock) return FOptions.Clock();
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FStart).count());
+}
+
+void TConsole::FormShown(vcl::TCustomForm& form) {
+  Out() << "[" << form.ClassName() << "] shown: " << Utf8(form.Caption()) << std::endl;
+}
+
+void TConsole::ShowProgress(vcl::TCustomForm& form) {
+  if (FOptions.Quiet) return;
+  std::vector<vcl::TProgressBar*> bars;
+  CollectProgressBars(&form, bars);
+  for (auto* bar : bars) {
+    const int range = std::max(1, bar->Max() - bar->Min());
+    const int percent = (bar->Position() - bar->Min()) * 100 / range;
+    auto& last = FLastProgress[bar];
+    if (last == percent + 1) continue;  // stored shifted by one so that 0 is "never shown"
+    last = percent + 1;
+    const int filled = percent * 30 / 100;
+    Out() << "[" << form.ClassName() << "] " << bar->Name() << " [" << std::string(static_cast<std::size_t>(filled), '#')
+          << std::string(static_cast<std::size_t>(30 - filled), '.') << "] " << percent << "%" << std::endl;
+  }
+}
+
+void TConsole::RunModalLoop(vcl::TCustomForm& form) {
+  vcl::TApplication* app = vcl::Application();
+  std::vector<std::string> clicks;
+  for (const auto& [formClass, control] : FOptions.Clicks)
+    if (formClass.empty() || win::SameText(formClass, form.ClassName())) clicks.push_back(control);
+  std::size_t next = 0;
+  std::uint64_t idleSince = Now();
+  for (;;) {
+    app->FreeReleasedForms();
+    if (form.ModalCloseCheck()) break;
+    if (app->FireDueTimers() > 0) {
+      ShowProgress(form);
+      idleSince = Now();
+      continue;
+    }
+    if (next < clicks.size()) {
+      const std::string& name = clicks[next++];
+      auto* c = dynamic_cast<vcl::TControl*>(form.FindComponent(name));
+      if (c == nullptr || !c->Showing() || !c->EnabledInChain()) {
+        Out() << "[" << form.ClassName() << "] cannot click " << name << std::endl;
+        continue;
+      }
+      Out() << "[" << form.ClassName() << "] click " << name << " (" << Utf8(c->Caption()) << ")" << std::endl;
+      app->Dispatch([&] {
+        if (auto* w = dynamic_cast<vcl::TWinControl*>(c); w != nullptr && w->CanFocus()) w->SetFocus();
+        c->UserClick();
+      });
+      ShowProgress(form);
+      idleSince = Now();
+      continue;
+    }
+    std::uint64_t due = 0;
+    if (app->NextTimerDue(due)) {
+      const std::uint64_t now = Now();
+      if (due > now) Wait(std::min<std::uint64_t>(due - now, 50));
+      continue;
+    }
+    if (Now() - idleSince > FOptions.IdleMs) {
+      Out() << "[" << form.ClassName() << "] nothing left to do: cancelled" << std::endl;
+      form.SetModalResult(vcl::mrCancel);
+      continue;
+    }
+    Wait(10);
+  }
+  ShowProgress(form);
+  Out() << "[" << form.ClassName() << "] closed with modal result " << form.ModalResult() << std::endl;
+}
+
+int TConsole::Answer(const std::string& kind, const std::string& caption, const std::string& text, bool yesNo,
+                     bool okCancel) {
+  int answer = win::IDOK;
+  std::string shown = "OK";
+  if (yesNo) {
+    answer = FOptions.AnswerYes ? win::IDYES : win::IDNO;
+    shown = FOptions.AnswerYes ? "Yes" : "No";
+  } else if (okCancel) {
+    shown = "OK";
+  }
+  Out() << kind << " [" << Utf8(caption) << "] " << Utf8(text) << " -> " << shown << std::endl;
+  return answer;
+}
+
+int TConsole::ShowMessageDialog(const vcl::TMessageDialogRequest& request) {
+  const bool yesNo = (request.Buttons & vcl::mbYes) && (request.Buttons & vcl::mbNo);
+  const bool okCancel = (request.Buttons & vcl::mbOK) && (request.Buttons & vcl::mbCancel);
+  return Answer(request.IsShowMessage ? "ShowMessage" : "MessageDlg", request.Caption, request.Text, yesNo, okCancel);
+}
+
+int TConsole::MessageBox(win::HWND, const std::string& text, const std::string& caption, win::UINT type) {
+  const win::UINT buttons = type & 0x0F;
+  return Answer("MessageBox", caption, text, buttons == win::MB_YESNO || buttons == win::MB_YESNOCANCEL,
+                buttons == win::MB_OKCANCEL);
+}
+
+void TConsole::Beep(win::UINT) { Out() << "(beep)" << std::endl; }
+
+}  // namespace ui

@@ -1,0 +1,425 @@
+// The reader of form descriptions: a tokenizer, a recursive-descent parser,
+// and the binding of values to components through the property tables
+// (FormClasses.cpp).
+#include "platform/vcl/FormReader.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/vcl/FormClasses.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/SysUtils.h"
+
+namespace vcl {
+
+namespace {
+
+enum class TTok { End, Ident, Integer, Float, String, Symbol, Binary };
+
+struct TToken {
+  TTok Kind = TTok::End;
+  std::string Text;  // identifier, symbol, UTF-8 string, binary hex
+  std::int64_t Integer = 0;
+  double Float = 0;
+  int Line = 1;
+};
+
+void AppendUtf8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+class TLexer {
+ public:
+  TLexer(const std::string& text, TReadContext& ctx) : FText(text), FCtx(ctx) {
+    if (FText.compare(0, 3, "\xEF\xBB\xBF") == 0) FPos = 3;  // a UTF-8 byte order mark
+    Advance();
+  }
+
+  const TToken& Peek() const { return FTok; }
+  TToken Take() {
+    TToken t = FTok;
+    Advance();
+    return t;
+  }
+  bool IsSymbol(char c) const { return FTok.Kind == TTok::Symbol && FTok.Text.size() == 1 && FTok.Text[0] == c; }
+  bool IsIdent(const char* word) const { return FTok.Kind == TTok::Ident && win::SameText(FTok.Text, word); }
+  void ExpectSymbol(char c) {
+    if (!IsSymbol(c)) FCtx.Fail(FTok.Line, std::string("'") + c + "' expected" + Found());
+    Advance();
+  }
+  std::string ExpectIdent() {
+    if (FTok.Kind != TTok::Ident) FCtx.Fail(FTok.Line, "identifier expected" + Found());
+    return Take().Text;
+  }
+  std::string Found() const {
+    switch (FTok.Kind) {
+      case TTok::End: return " but the text ended";
+      case TTok::String: return " but found a string";
+      default: return " but found '" + FTok.Text + "'";
+    }
+  }
+  // Binary data after '{': hex digits and blanks up to '}'.
+  std::string ReadBinary() {
+    std::string hex;
+    while (FPos < FText.size() && FText[FPos] != '}') {
+      const char c = FText[FPos++];
+      if (c == '\n') ++FLine;
+      if (std::isxdigit(static_cast<unsigned char>(c))) {
+        hex += c;
+      } else if (!std::isspace(static_cast<unsigned char>(c))) {
+        FCtx.Fail(FLine, "bad character in binary data");
+      }
+    }
+    if (FPos >= FText.size()) FCtx.Fail(FLine, "'}' expected but the text ended");
+    ++FPos;
+    Advance();
+    return hex;
+  }
+  bool AtBinaryStart() const { return IsSymbol('{'); }
+
+ private:
+  void SkipBlanks() {
+    for (;;) {
+      while (FPos < FText.size() && std::isspace(static_cast<unsigned char>(FText[FPos]))) {
+        if (FText[FPos] == '\n') ++FLine;
+        ++FPos;
+      }
+      if (FPos + 1 < FText.size() && FText[FPos] == '/' && FText[FPos + 1] == '/') {
+        while (FPos < FText.size() && FText[FPos] != '\n') ++FPos;
+        continue;
+      }
+      break;
+    }
+  }
+
+  void Advance() {
+    SkipBlanks();
+    FTok = TToken();
+    FTok.Line = FLine;
+    if (FPos >= FText.size()) return;
+    const char c = FText[FPos];
+    const auto uc = static_cast<unsigned char>(c);
+    if (std::isalpha(uc) || c == '_') {
+      std::size_t j = FPos;
+      while (j < FText.size() &&
+             (std::isalnum(static_cast<unsigned char>(FText[j])) || FText[j] == '_' || FText[j] == '.'))
+        ++j;
+      FTok.Kind = TTok::Ident;
+      FTok.Text = FText.substr(FPos, j - FPos);
+      FPos = j;
+      return;
+    }
+    if (std::isdigit(uc) || c == '$' || ((c == '-' || c == '+') && FPos + 1 < FText.size() &&
+                                         (std::isdigit(static_cast<unsigned char>(FText[FPos + 1])) ||
+                                          FText[FPos + 1] == '$'))) {
+      ReadNumber();
+      return;
+    }
+    if (c == '\'' || c == '#') {
+      ReadString();
+      return;
+    }
+    if (c == '{') {
+      // The caller reads binary data itself (ReadBinary) right after this token.
+      FTok.Kind = TTok::Symbol;
+      FTok.Text = "{";
+      ++FPos;
+      return;
+    }
+    if (std::string(":=[](),<>+").find(c) != std::string::npos) {
+      FTok.Kind = TTok::Symbol;
+      FTok.Text = std::string(1, c);
+      ++FPos;
+      return;
+    }
+    FCtx.Fail(FLine, std::string("unexpected character '") + c + "'");
+  }
+
+  void ReadNumber() {
+    bool negative = false;
+    if (FText[FPos] == '-' || FText[FPos] == '+') negative = FText[FPos++] == '-';
+    if (FText[FPos] == '$') {
+      ++FPos;
+      std::size_t j = FPos;
+      while (j < FText.size() && std::isxdigit(static_cast<unsigned char>(FText[j]))) ++j;
+      if (j == FPos) FCtx.Fail(FLine, "hexadecimal digits expected");
+      FTok.Kind = TTok::Integer;
+      FTok.Integer = static_cast<std::int64_t>(std::strtoull(FText.substr(FPos, j - FPos).c_str(), nullptr, 16));
+      if (negative) FTok.Integer = -FTok.Integer;
+      FTok.Text = FText.substr(FPos - 1, j - FPos + 1);
+      FPos = j;
+      return;
+    }
+    std::size_t j = FPos;
+    while (j < FText.size() && std::isdigit(static_cast<unsigned char>(FText[j]))) ++j;
+    bool isFloat = false;
+    if (j + 1 < FText.size() && FText[j] == '.' && std::isdigit(static_cast<unsigned char>(FText[j + 1]))) {
+      isFloat = true;
+      ++j;
+      while (j < FText.size() && std::isdigit(static_cast<unsigned char>(FText[j]))) ++j;
+    }
+    if (j < FText.size() && (FText[j] == 'e' || FText[j] == 'E')) {
+      std::size_t k = j + 1;
+      if (k < FText.size() && (FText[k] == '+' || FText[k] == '-')) ++k;
+      if (k < FText.size() && std::isdigit(static_cast<unsigned char>(FText[k]))) {
+        isFloat = true;
+        j = k;
+        while (j < FText.size() && std::isdigit(static_cast<unsigned char>(FText[j]))) ++j;
+      }
+    }
+    const std::string digits = FText.substr(FPos, j - FPos);
+    FPos = j;
+    FTok.Text = (negative ? "-" : "") + digits;
+    if (isFloat) {
+      FTok.Kind = TTok::Float;
+      FTok.Float = std::strtod(digits.c_str(), nullptr) * (negative ? -1.0 : 1.0);
+    } else {
+      FTok.Kind = TTok::Integer;
+      FTok.Integer = static_cast<std::int64_t>(std::strtoull(digits.c_str(), nullptr, 10));
+      if (negative) FTok.Integer = -FTok.Integer;
+    }
+  }
+
+  // 'text' and #code parts, adjacent; the result is UTF-8.
+  void ReadString() {
+    std::string out;
+    for (;;) {
+      if (FPos < FText.size() && FText[FPos] == '\'') {
+        ++FPos;
+        for (;;) {
+          if (FPos >= FText.size() || FText[FPos] == '\n') FCtx.Fail(FLine, "unterminated string");
+          if (FText[FPos] == '\'') {
+            if (FPos + 1 < FText.size() && FText[FPos + 1] == '\'') {
+              out += '\'';
+              FPos += 2;
+              continue;
+            }
+            ++FPos;
+            break;
+          }
+          out += FText[FPos++];
+        }
+      } else if (FPos < FText.size() && FText[FPos] == '#') {
+        ++FPos;
+        std::size_t j = FPos;
+        unsigned code = 0;
+        if (j < FText.size() && FText[j] == '$') {
+          ++j;
+          const std::size_t start = j;
+          while (j < FText.size() && std::isxdigit(static_cast<unsigned char>(FText[j]))) ++j;
+          if (j == start) FCtx.Fail(FLine, "character code expected after #");
+          code = static_cast<unsigned>(std::strtoul(FText.substr(start, j - start).c_str(), nullptr, 16));
+        } else {
+          const std::size_t start = j;
+          while (j < FText.size() && std::isdigit(static_cast<unsigned char>(FText[j]))) ++j;
+          if (j == start) FCtx.Fail(FLine, "character code expected after #");
+          code = static_cast<unsigned>(std::strtoul(FText.substr(start, j - start).c_str(), nullptr, 10));
+        }
+        if (code > 0x10FFFF) FCtx.Fail(FLine, "character code out of range");
+        AppendUtf8(out, code);
+        FPos = j;
+      } else {
+        break;
+      }
+    }
+    FTok.Kind = TTok::String;
+    FTok.Text = out;
+  }
+
+  const std::string& FText;
+  TReadContext& FCtx;
+  std::size_t FPos = 0;
+  int FLine = 1;
+  TToken FTok;
+};
+
+class TParser {
+ public:
+  TParser(const std::string& text, TReadContext& ctx) : FLex(text, ctx), FCtx(ctx) {}
+
+  void ReadRoot() {
+    ReadObject(nullptr);
+    if (FLex.Peek().Kind != TTok::End) FCtx.Fail(FLex.Peek().Line, "end of text expected" + FLex.Found());
+  }
+
+ private:
+  TDfmValue ReadValue() {
+    TDfmValue v;
+    const TToken& t = FLex.Peek();
+    v.Line = t.Line;
+    switch (t.Kind) {
+      case TTok::Integer:
+        v.Kind = TDfmValue::vkInteger;
+        v.Integer = FLex.Take().Integer;
+        return v;
+      case TTok::Float:
+        v.Kind = TDfmValue::vkFloat;
+        v.Float = FLex.Take().Float;
+        return v;
+      case TTok::String: {
+        v.Kind = TDfmValue::vkString;
+        v.Text = FLex.Take().Text;
+        while (FLex.IsSymbol('+')) {
+          FLex.Take();
+          if (FLex.Peek().Kind != TTok::String) FCtx.Fail(FLex.Peek().Line, "string expected after '+'" + FLex.Found());
+          v.Text += FLex.Take().Text;
+        }
+        v.Text = win::AnsiFromUtf8(v.Text);
+        return v;
+      }
+      case TTok::Ident:
+        v.Kind = TDfmValue::vkIdent;
+        v.Text = FLex.Take().Text;
+        return v;
+      case TTok::Symbol: break;
+      default: FCtx.Fail(t.Line, "value expected" + FLex.Found());
+    }
+    if (FLex.IsSymbol('[')) {
+      FLex.Take();
+      v.Kind = TDfmValue::vkSet;
+      if (!FLex.IsSymbol(']')) {
+        for (;;) {
+          TDfmValue item;
+          item.Line = FLex.Peek().Line;
+          if (FLex.Peek().Kind == TTok::Ident) {
+            item.Kind = TDfmValue::vkIdent;
+            item.Text = FLex.Take().Text;
+          } else if (FLex.Peek().Kind == TTok::Integer) {
+            item.Kind = TDfmValue::vkInteger;
+            item.Integer = FLex.Take().Integer;
+          } else {
+            FCtx.Fail(FLex.Peek().Line, "set element expected" + FLex.Found());
+          }
+          v.Items.push_back(item);
+          if (FLex.IsSymbol(',')) {
+            FLex.Take();
+            continue;
+          }
+          break;
+        }
+      }
+      FLex.ExpectSymbol(']');
+      return v;
+    }
+    if (FLex.IsSymbol('(')) {
+      FLex.Take();
+      v.Kind = TDfmValue::vkList;
+      while (!FLex.IsSymbol(')')) {
+        if (FLex.Peek().Kind == TTok::End) FCtx.Fail(FLex.Peek().Line, "')' expected but the text ended");
+        v.Items.push_back(ReadValue());
+      }
+      FLex.Take();
+      return v;
+    }
+    if (FLex.IsSymbol('{')) {
+      v.Kind = TDfmValue::vkBinary;
+      v.Text = FLex.ReadBinary();
+      return v;
+    }
+    if (FLex.IsSymbol('<')) {
+      FLex.Take();
+      v.Kind = TDfmValue::vkCollection;
+      while (!FLex.IsSymbol('>')) {
+        if (!FLex.IsIdent("item")) FCtx.Fail(FLex.Peek().Line, "'item' expected" + FLex.Found());
+        FLex.Take();
+        TDfmValue item;
+        item.Kind = TDfmValue::vkList;
+        item.Line = FLex.Peek().Line;
+        while (!FLex.IsIdent("end")) {
+          TDfmValue prop;
+          prop.Line = FLex.Peek().Line;
+          prop.Name = FLex.ExpectIdent();
+          FLex.ExpectSymbol('=');
+          TDfmValue value = ReadValue();
+          value.Name = prop.Name;
+          item.Items.push_back(value);
+        }
+        FLex.Take();
+        v.Items.push_back(item);
+      }
+      FLex.Take();
+      return v;
+    }
+    FCtx.Fail(t.Line, "value expected" + FLex.Found());
+  }
+
+  void ReadObject(TComponent* enclosing) {
+    const int line = FLex.Peek().Line;
+    if (FLex.IsIdent("inherited") || FLex.IsIdent("inline"))
+      FCtx.Fail(line, "'" + FLex.Peek().Text + "' descriptions are not supported");
+    if (!FLex.IsIdent("object")) FCtx.Fail(line, "'object' expected" + FLex.Found());
+    FLex.Take();
+    std::string name = FLex.ExpectIdent();
+    std::string className;
+    if (FLex.IsSymbol(':')) {
+      FLex.Take();
+      className = FLex.ExpectIdent();
+    } else {
+      className = name;
+      name.clear();
+    }
+    TComponent* component = FCtx.BeginObject(enclosing, name, className, line);
+    while (!FLex.IsIdent("end")) {
+      if (FLex.Peek().Kind == TTok::End) FCtx.Fail(FLex.Peek().Line, "'end' expected but the text ended");
+      if (FLex.IsIdent("object") || FLex.IsIdent("inherited") || FLex.IsIdent("inline")) {
+        ReadObject(component);
+        continue;
+      }
+      const int propLine = FLex.Peek().Line;
+      const std::string prop = FLex.ExpectIdent();
+      FLex.ExpectSymbol('=');
+      TDfmValue value = ReadValue();
+      value.Name = prop;
+      value.Line = propLine;
+      FCtx.SetProperty(component, className, value);
+    }
+    FLex.Take();
+    FCtx.EndObject(component);
+  }
+
+  TLexer FLex;
+  TReadContext& FCtx;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void ReadFormDescription(TCustomForm* form, const std::string& resourceName, const std::string& text) {
+  TReadContext ctx(resourceName, form, form->PublishedTable(), false);
+  TParser parser(text, ctx);
+  parser.ReadRoot();
+  ctx.Finish();
+}
+
+TFormCheck CheckFormDescription(const std::string& resourceName, const std::string& text) {
+  auto form = std::make_unique<TForm>(nullptr);
+  TReadContext ctx(resourceName, form.get(), nullptr, true);
+  TParser parser(text, ctx);
+  parser.ReadRoot();
+  ctx.Finish();
+  TFormCheck check;
+  check.RootName = ctx.RootName();
+  check.RootClass = ctx.RootClass();
+  check.Components = ctx.ComponentList();
+  check.Handlers = ctx.Handlers();
+  return check;
+}
+
+bool IsReadableClass(const std::string& className) { return FindClassDef(className) != nullptr; }
+
+}  // namespace vcl
