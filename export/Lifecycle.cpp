@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export/FmExports.h"
+#include "export/DialogCall.h"
 #include "forms/FormResources.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -86,55 +87,36 @@ void TDlgExportMain::FormClose(vcl::TObject* /*Sender*/, vcl::TCloseAction& /*Ac
 
 bool ExportProccess(win::HWND HostWnd, THostList* Images, THostContext* Context, TSelectionList* Selection,
                     const char* TempPath, THostContext* FolderContext, TSelectionList* FolderSelection) noexcept {
-  bool result = false;
-  std::string workingFolder;
-  TDlgExportMain* dlg = nullptr;
-  vcl::TApplication* app = nullptr;
-  try {
-    workingFolder = win::GetCurrentDir();
-    app = vcl::Application();
-    if (gReleasedDialog != nullptr && app->ReleasePending(gReleasedDialog)) delete gReleasedDialog;
-    // The host's application window owns the dialog while it runs.
-    if (Context != nullptr && Context->AppWindow != nullptr) app->SetHandle(Context->AppWindow);
-    forms::RegisterFormResources();
-    dlg = vcl::CreateForm<TDlgExportMain>(app, "TDLGEXPORTMAIN");
-    DlgExportMain = dlg;
+  return RunDialogCall(
+      gReleasedDialog,
+      [&](vcl::TApplication* app, TDlgExportMain*& dlg) {
+        // The host's application window owns the dialog while it runs.
+        if (Context != nullptr && Context->AppWindow != nullptr) app->SetHandle(Context->AppWindow);
+        forms::RegisterFormResources();
+        dlg = vcl::CreateForm<TDlgExportMain>(app, "TDLGEXPORTMAIN");
+        DlgExportMain = dlg;
 
-    dlg->MigrateJpegNameKeys(LoadResString(SIniFolder) + LoadResString(SIniFileName));
-    dlg->StoreHostObjects(HostWnd, Images, Context, Selection, TempPath);
-    dlg->WriteMakeBitmap();
-    dlg->LoadSaveJpegInfo(0);
-    // The last format, as read: 0 DICOM, 1 BITMAP, 2 JPEG; other values select none.
-    std::int32_t initialFormat = settings::ReadExportType();
-    // The selection scan (CollectSelection with FolderContext and
-    // FolderSelection) and the format check (CheckAllFormats with the initial
-    // format) belong to the format page; until they are in, every call goes on
-    // to the dialog as for a selection with images to export.
-    static_cast<void>(FolderContext);
-    static_cast<void>(FolderSelection);
-    if (dlg->FMixedDrives) initialFormat = 2;
-    static_cast<void>(initialFormat);
-    dlg->ShowModal();
-    result = dlg->ExportFinished();
-  } catch (...) {
-    result = false;
-    try {
-      if (app != nullptr) app->HandleException(dlg);
-    } catch (...) {
-      // The error display itself failed; the host still gets its answer.
-    }
-  }
-  // Every way out: the owner window back, the dialog released, the working folder restored.
-  try {
-    if (app != nullptr && Context != nullptr && Context->AppWindow != nullptr) app->SetHandle(nullptr);
-    if (dlg != nullptr) {
-      dlg->Release();
-      gReleasedDialog = dlg;
-    }
-    if (!workingFolder.empty()) win::SetCurrentDir(workingFolder);
-  } catch (...) {
-  }
-  return result;
+        dlg->MigrateJpegNameKeys(LoadResString(SIniFolder) + LoadResString(SIniFileName));
+        dlg->StoreHostObjects(HostWnd, Images, Context, Selection, TempPath);
+        dlg->WriteMakeBitmap();
+        dlg->LoadSaveJpegInfo(0);
+        // The last format, as read: 0 DICOM, 1 BITMAP, 2 JPEG; other values select none.
+        std::int32_t initialFormat = settings::ReadExportType();
+        // The selection scan (CollectSelection with FolderContext and
+        // FolderSelection) and the format check (CheckAllFormats with the initial
+        // format) belong to the format page; until they are in, every call goes on
+        // to the dialog as for a selection with images to export.
+        static_cast<void>(FolderContext);
+        static_cast<void>(FolderSelection);
+        if (dlg->FMixedDrives) initialFormat = 2;
+        static_cast<void>(initialFormat);
+        dlg->ShowModal();
+        return dlg->ExportFinished();
+      },
+      [&](vcl::TApplication* app) {
+        // The owner window goes back before the dialog is released.
+        if (Context != nullptr && Context->AppWindow != nullptr) app->SetHandle(nullptr);
+      });
 }
 
 }  // namespace quillon

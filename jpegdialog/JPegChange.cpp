@@ -2,6 +2,8 @@
 // shows and releases the dialog for one picture of the host.
 #include "jpegdialog/JPegChange.h"
 
+#include "export/DialogCall.h"
+
 #include "forms/FormResources.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -136,37 +138,17 @@ TJpegSetForm::~TJpegSetForm() {
 
 bool ExportToJpegFile(vcl::TCanvas* ImageCanvas, vcl::TCanvas* OverlayCanvas, int Width, int Height,
                       int Value) noexcept {
-  bool result = false;
-  std::string workingFolder;
-  TJpegSetForm* dlg = nullptr;
-  vcl::TApplication* app = nullptr;
-  try {
-    workingFolder = win::GetCurrentDir();
-    app = vcl::Application();
-    if (gReleasedDialog != nullptr && app->ReleasePending(gReleasedDialog)) delete gReleasedDialog;
-    forms::RegisterFormResources();
-    // No export dialog on this path, and the owner window stays as it is.
-    dlg = vcl::CreateForm<TJpegSetForm>(app, "TJPEGSETFORM");
-    JpegSetForm = dlg;
-    dlg->LoadPreviewImage(ImageCanvas, OverlayCanvas, Width, Height, Value);
-    result = dlg->ShowModal() == vcl::mrOk;
-  } catch (...) {
-    result = false;
-    try {
-      if (app != nullptr) app->HandleException(dlg);
-    } catch (...) {
-      // The error display itself failed; the host still gets its answer.
-    }
-  }
-  try {
-    if (dlg != nullptr) {
-      dlg->Release();
-      gReleasedDialog = dlg;
-    }
-    if (!workingFolder.empty()) win::SetCurrentDir(workingFolder);
-  } catch (...) {
-  }
-  return result;
+  return RunDialogCall(
+      gReleasedDialog,
+      [&](vcl::TApplication* app, TJpegSetForm*& dlg) {
+        forms::RegisterFormResources();
+        // No export dialog on this path, and the owner window stays as it is.
+        dlg = vcl::CreateForm<TJpegSetForm>(app, "TJPEGSETFORM");
+        JpegSetForm = dlg;
+        dlg->LoadPreviewImage(ImageCanvas, OverlayCanvas, Width, Height, Value);
+        return dlg->ShowModal() == vcl::mrOk;
+      },
+      [](vcl::TApplication*) {});
 }
 
 }  // namespace quillon
