@@ -153,17 +153,28 @@ win::LRESULT THostWindow::NewImage(win::WPARAM wParam, const TNewImageRequest* r
   return index;
 }
 
-win::LRESULT THostWindow::ImageList(win::WPARAM wParam, const TImageIndexList* list, TMessageLogEntry& entry) {
+namespace {
+
+// Logs an index list's bytes; false (with a note) when there is no list or
+// its count is out of range, so that only its count is read.
+bool TakeIndexList(const TImageIndexList* list, TMessageLogEntry& entry) {
   if (list == nullptr) {
     entry.Note = "no list";
-    return 0;
+    return false;
   }
   if (list->Count < 0 || list->Count > MAX_INDEX_LIST) {
     entry.Request = Bytes(list, sizeof(std::int32_t));
     entry.Note = "bad count";
-    return 0;
+    return false;
   }
   entry.Request = Bytes(list, TImageIndexList::ByteSize(list->Count));
+  return true;
+}
+
+}  // namespace
+
+win::LRESULT THostWindow::ImageList(win::WPARAM wParam, const TImageIndexList* list, TMessageLogEntry& entry) {
+  if (!TakeIndexList(list, entry)) return 0;
   if (wParam == IMAGE_LIST_UNREGISTER) {
     std::int32_t done = 0;
     for (std::int32_t i = 0; i < list->Count; ++i)
@@ -239,16 +250,7 @@ std::string THostWindow::FolderFor(const TImageRecord* record) const {
 }
 
 win::LRESULT THostWindow::Save(win::WPARAM wParam, const TImageIndexList* list, TMessageLogEntry& entry) {
-  if (list == nullptr) {
-    entry.Note = "no list";
-    return 0;
-  }
-  if (list->Count < 0 || list->Count > MAX_INDEX_LIST) {
-    entry.Request = Bytes(list, sizeof(std::int32_t));
-    entry.Note = "bad count";
-    return 0;
-  }
-  entry.Request = Bytes(list, TImageIndexList::ByteSize(list->Count));
+  if (!TakeIndexList(list, entry)) return 0;
   if (wParam != SAVE_AS_DICOM && wParam != SAVE_AS_BITMAP) {
     entry.Note = "unknown wParam";
     return 0;
