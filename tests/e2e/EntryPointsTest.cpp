@@ -40,7 +40,6 @@ std::vector<std::string> ApplicationForms() {
 class EntryPoints : public testing::Test {
  protected:
   void SetUp() override {
-    if (PluginPath().empty()) GTEST_SKIP() << "the plug-in is not part of this build";
     ASSERT_TRUE(FHost.LoadPlugin(PluginPath())) << FHost.Plugin().Error();
     FFormsBefore = ApplicationForms();
   }
@@ -261,7 +260,6 @@ TEST_F(EntryPoints, ExportToJpegFileRunsOnlyTheJpegDialog) {
 }
 
 TEST(EntryPointsUtf8, TextsFollowTheHostsCodePage) {
-  if (PluginPath().empty()) GTEST_SKIP() << "the plug-in is not part of this build";
   TE2EOptions options;
   options.CodePage = win::CP_UTF8;
   TE2EHost host(options);

@@ -112,7 +112,6 @@ TEST(Harness, EachHostHasItsOwnMachineRemovedAtTheEnd) {
 }
 
 TEST(Harness, BuiltPluginLoadsAndReportsItsVersion) {
-  if (PluginPath().empty()) GTEST_SKIP() << "the plug-in is not part of this build";
   TE2EHost host;
   ASSERT_TRUE(host.LoadPlugin(PluginPath())) << host.Plugin().Error();
   EXPECT_EQ(host.Version(), "1.4.0.2");

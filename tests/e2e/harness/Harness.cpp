@@ -13,13 +13,10 @@
 
 namespace quillon::e2e {
 
-std::string PluginPath() {
-#ifdef QUILLON_PLUGIN_PATH
-  return QUILLON_PLUGIN_PATH;
-#else
-  return {};
+#ifndef QUILLON_PLUGIN_PATH
+#error "QUILLON_PLUGIN_PATH names the built plug-in (tests/e2e/CMakeLists.txt)"
 #endif
-}
+std::string PluginPath() { return QUILLON_PLUGIN_PATH; }
 
 TTempFolder::TTempFolder() {
   const char* base = std::getenv("TMPDIR");

@@ -29,7 +29,7 @@ std::string MessageName(win::UINT msg);
 testing::AssertionResult ConversationIs(const host::THostWindow& window,
                                         const std::vector<TExpectedMessage>& expected);
 
-// The built plug-in (libquillon.so), or empty when it is not part of the build.
+// The built plug-in (libquillon.so).
 std::string PluginPath();
 
 // A folder made with mkdtemp, removed with everything in it at the end.

@@ -22,7 +22,7 @@ std::vector<std::filesystem::path> Descriptions() {
 
 TEST(FormDescriptions, EveryDescriptionReadsInCheckingMode) {
   const auto files = Descriptions();
-  if (files.empty()) GTEST_SKIP() << "no form descriptions in " << QUILLON_FORMS_DIR;
+  ASSERT_FALSE(files.empty()) << "no form descriptions in " << QUILLON_FORMS_DIR;
   win::SetAnsiCodePage(win::CP_SHIFT_JIS);
   for (const auto& file : files) {
     SCOPED_TRACE(file.string());
