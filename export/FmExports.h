@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "export/HostInterface.h"
+#include "hostapi/HostInterface.h"
 #include "export/Settings.h"
 #include "platform/vcl/Chart.h"
 #include "platform/vcl/Forms.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "export/FmExports.h"
-#include "export/DialogCall.h"
+#include "hostapi/DialogCall.h"
 #include "forms/FormResources.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "export/HostInterface.h"
+#include "hostapi/HostInterface.h"
 #include "host/Study.h"
 #include "platform/win/Window.h"
 

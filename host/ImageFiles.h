@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "export/HostInterface.h"
+#include "hostapi/HostInterface.h"
 #include "platform/vcl/Graphics.h"
 
 namespace quillon::host {

@@ -3,7 +3,7 @@
 // exported functions resolved as stdcall function pointers.
 #include <string>
 
-#include "export/HostInterface.h"
+#include "hostapi/HostInterface.h"
 
 namespace quillon::host {
 

@@ -4,7 +4,7 @@
 // colour (the DICOM form).
 #include <cstdint>
 
-#include "export/HostInterface.h"
+#include "hostapi/HostInterface.h"
 #include "platform/vcl/Graphics.h"
 
 namespace quillon::host {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "export/HostInterface.h"
+#include "hostapi/HostInterface.h"
 
 namespace vcl {
 class TBitmap;

@@ -2,7 +2,7 @@
 // shows and releases the dialog for one picture of the host.
 #include "jpegdialog/JPegChange.h"
 
-#include "export/DialogCall.h"
+#include "hostapi/DialogCall.h"
 
 #include "forms/FormResources.h"
 #include "platform/vcl/Buttons.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "export/FmExports.h"
-#include "export/HostInterface.h"
+#include "hostapi/HostInterface.h"
 #include "jpegdialog/JPegChange.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinTypes.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "export/HostInterface.h"
+#include "hostapi/HostInterface.h"
 #include "host/Phantom.h"
 #include "host/Study.h"
 #include "platform/vcl/Graphics.h"

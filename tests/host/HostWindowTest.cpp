@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "export/HostInterface.h"
+#include "hostapi/HostInterface.h"
 #include "host/HostWindow.h"
 #include "host/Render.h"
 #include "host/Study.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "export/HostInterface.h"
+#include "hostapi/HostInterface.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Window.h"
 
