@@ -2,6 +2,7 @@
 // the host objects that ExportProccess hands over.
 #include "export/FmExports.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Chart.h"
 #include "platform/vcl/ComCtrls.h"
@@ -9,7 +10,6 @@
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/win/SysUtils.h"
 
 namespace quillon {
 
@@ -99,7 +99,7 @@ void TDlgExportMain::StoreHostObjects(win::HWND HostWnd, THostList* Images, THos
   FHostContext = Context;
   FSelection = Selection;
   FTempDrive.clear();
-  if (TempPath != nullptr) FTempDrive = win::ExtractFileDrive(TempPath);
+  if (TempPath != nullptr) FTempDrive = rtl::ExtractFileDrive(TempPath);
 }
 
 }  // namespace quillon

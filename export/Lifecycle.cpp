@@ -7,6 +7,7 @@
 #include "export/FmExports.h"
 #include "hostapi/DialogCall.h"
 #include "forms/FormResources.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -14,7 +15,6 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Files.h"
 #include "platform/win/Paths.h"
-#include "platform/win/SysUtils.h"
 #include "strings/UnMyConsts.h"
 
 namespace quillon {
@@ -77,7 +77,7 @@ void TDlgExportMain::FormClose(vcl::TObject* /*Sender*/, vcl::TCloseAction& /*Ac
   ProcTimer->SetEnabled(false);
   AnimateProc->Stop();
   const std::string& tempPath = LoadResString(SSizeTempJpegPath);
-  if (win::FileExists(tempPath)) win::DeleteFileA(tempPath.c_str());
+  if (rtl::FileExists(tempPath)) win::DeleteFileA(tempPath.c_str());
   FSampleBitmap.reset();
   FGroups.reset();
   FCurEntry = nullptr;

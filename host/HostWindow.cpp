@@ -7,8 +7,8 @@
 
 #include "host/ImageFiles.h"
 #include "host/Render.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
-#include "platform/win/SysUtils.h"
 
 namespace quillon::host {
 namespace {
@@ -244,7 +244,7 @@ std::string THostWindow::FolderFor(const TImageRecord* record) const {
   auto it = FSourceOf.find(record);
   if (it != FSourceOf.end() && it->second != nullptr) {
     const std::string path = HostText(it->second->FilePath);
-    if (!path.empty()) return win::ExtractFileDir(path);
+    if (!path.empty()) return rtl::ExtractFileDir(path);
   }
   return FStorageFolder;
 }
@@ -283,7 +283,7 @@ win::LRESULT THostWindow::Save(win::WPARAM wParam, const TImageIndexList* list, 
     }
     const int number = ++FFileCounter;
     const std::string name = "EXP" + Padded(number, 6) + (asDicom ? ".dcm" : ".bmp");
-    const std::string path = win::IncludeTrailingPathDelimiter(folder) + name;
+    const std::string path = rtl::IncludeTrailingPathDelimiter(folder) + name;
     std::string error;
     const std::string bytes = asDicom ? DicomFileBytes(*r, static_cast<std::uint32_t>(number))
                                       : BitmapFileBytes(*bitmap);

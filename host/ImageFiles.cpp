@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Errors.h"
 #include "platform/win/Files.h"
-#include "platform/win/SysUtils.h"
 
 namespace quillon::host {
 namespace {
@@ -180,7 +180,7 @@ std::string BitmapFileBytes(const vcl::TBitmap& bitmap) {
 
 bool WriteHostFile(const std::string& path, const std::string& bytes, std::string& error) {
   // Missing folders of the path first, from the top down.
-  const std::string folder = win::ExtractFileDir(path);
+  const std::string folder = rtl::ExtractFileDir(path);
   for (std::size_t pos = folder.find('\\', 3); ; pos = folder.find('\\', pos + 1)) {
     const std::string part = pos == std::string::npos ? folder : folder.substr(0, pos);
     if (part.size() > 3 && win::GetFileAttributesA(part.c_str()) == win::INVALID_FILE_ATTRIBUTES)

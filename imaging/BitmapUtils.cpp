@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/win/SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace quillon {
 
@@ -79,7 +79,7 @@ inline win::BYTE RoundToByte(double v) {
 std::unique_ptr<vcl::TBitmap> ResampleBitmap(const vcl::TBitmap* Source, int NewWidth, int NewHeight) {
   const int w = Source ? Source->Width() : 0;
   const int h = Source ? Source->Height() : 0;
-  win::Assert(w > 0 && h > 0, "ResampleBitmap: the source bitmap is empty");
+  rtl::Assert(w > 0 && h > 0, "ResampleBitmap: the source bitmap is empty");
 
   const std::int32_t pixels = static_cast<std::int32_t>(static_cast<std::int64_t>(w) * h);
   const double area = static_cast<double>(pixels) / NewWidth / NewHeight;

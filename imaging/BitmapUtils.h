@@ -11,7 +11,7 @@ namespace quillon {
 // source bilinearly between its pixel centres (the outer half pixel repeats
 // the edge), each channel on its own, rounded to the nearest byte (ties to
 // even). The source, of any pixel format, is only read; it must be at least
-// 1 x 1 (else win::EAssertionFailed before anything is made). NewWidth and
+// 1 x 1 (else rtl::EAssertionFailed before anything is made). NewWidth and
 // NewHeight must be at least 1. The result belongs to the caller.
 std::unique_ptr<vcl::TBitmap> ResampleBitmap(const vcl::TBitmap* Source, int NewWidth, int NewHeight);
 

@@ -5,10 +5,10 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Controls.h"
 #include "platform/win/CodePage.h"
-#include "platform/win/SysUtils.h"
 
 namespace ui {
 
@@ -33,9 +33,9 @@ TConsoleOptions ParseConsoleOptions(int argc, char** argv, std::vector<std::stri
       else
         o.Clicks.emplace_back(v.substr(0, colon), v.substr(colon + 1));
     } else if (a == "--answer" && i + 1 < argc) {
-      o.AnswerYes = win::SameText(argv[++i], "yes");
+      o.AnswerYes = rtl::SameText(argv[++i], "yes");
     } else if (a == "--idle-ms" && i + 1 < argc) {
-      o.IdleMs = static_cast<std::uint64_t>(win::StrToInt64Def(argv[++i], 2000));
+      o.IdleMs = static_cast<std::uint64_t>(rtl::StrToInt64Def(argv[++i], 2000));
     } else if (a == "--quiet") {
       o.Quiet = true;
     } else if (rest != nullptr) {
@@ -94,7 +94,7 @@ void TConsole::RunModalLoop(vcl::TCustomForm& form) {
   vcl::TApplication* app = vcl::Application();
   std::vector<std::string> clicks;
   for (const auto& [formClass, control] : FOptions.Clicks)
-    if (formClass.empty() || win::SameText(formClass, form.ClassName())) clicks.push_back(control);
+    if (formClass.empty() || rtl::SameText(formClass, form.ClassName())) clicks.push_back(control);
   std::size_t next = 0;
   std::uint64_t idleSince = Now();
   for (;;) {

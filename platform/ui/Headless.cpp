@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/CodePage.h"
-#include "platform/win/SysUtils.h"
 
 namespace ui {
 
@@ -181,7 +181,7 @@ int FallbackAnswer(const std::string& buttons) {
 }  // namespace
 
 vcl::TComponent* FindOnForm(vcl::TCustomForm& form, const std::string& name) {
-  if (win::SameText(form.Name(), name)) return &form;
+  if (rtl::SameText(form.Name(), name)) return &form;
   return form.FindComponent(name);
 }
 
@@ -240,7 +240,7 @@ TScript& TScript::Type(const std::string& control, const std::string& text) {
 }
 
 TScript& TScript::Key(const std::string& control, char key) {
-  return Action("key " + win::IntToStr(static_cast<unsigned char>(key)) + " in " + control,
+  return Action("key " + rtl::IntToStr(static_cast<unsigned char>(key)) + " in " + control,
                 [control, key](vcl::TCustomForm& form) {
                   auto* c = Need<vcl::TWinControl>(form, control, "a windowed control");
                   NeedUsable(c);
@@ -251,7 +251,7 @@ TScript& TScript::Key(const std::string& control, char key) {
 
 TScript& TScript::Press(const std::string& control, vcl::WORD key, vcl::TShiftState shift) {
   const std::string keyText = vcl::ShortCutToText(vcl::ShortCut(key, shift));
-  return Action("press " + (keyText.empty() ? win::IntToStr(key) : keyText) + (control.empty() ? "" : " in " + control),
+  return Action("press " + (keyText.empty() ? rtl::IntToStr(key) : keyText) + (control.empty() ? "" : " in " + control),
                 [control, key, shift](vcl::TCustomForm& form) {
                   if (!control.empty()) {
                     auto* c = Need<vcl::TWinControl>(form, control, "a windowed control");
@@ -318,15 +318,15 @@ TScript& TScript::Choose(const std::string& control, const std::string& item) {
 }
 
 TScript& TScript::Choose(const std::string& control, int index) {
-  return Action("choose item " + win::IntToStr(index) + " in " + control, [control, index](vcl::TCustomForm& form) {
+  return Action("choose item " + rtl::IntToStr(index) + " in " + control, [control, index](vcl::TCustomForm& form) {
     auto* c = Need<vcl::TControl>(form, control, "a combo or list box");
     NeedUsable(c);
     if (auto* combo = dynamic_cast<vcl::TCustomComboBox*>(c)) {
-      if (index < 0 || index >= combo->Items()->Count()) StepFails(control + " has no item " + win::IntToStr(index));
+      if (index < 0 || index >= combo->Items()->Count()) StepFails(control + " has no item " + rtl::IntToStr(index));
       FocusForUser(combo);
       User([&] { combo->UserChoose(index); });
     } else if (auto* list = dynamic_cast<vcl::TCustomListBox*>(c)) {
-      if (index < 0 || index >= list->Items()->Count()) StepFails(control + " has no row " + win::IntToStr(index));
+      if (index < 0 || index >= list->Items()->Count()) StepFails(control + " has no row " + rtl::IntToStr(index));
       FocusForUser(list);
       User([&] { list->UserClickItem(index); });
     } else {
@@ -349,10 +349,10 @@ TScript& TScript::DoubleClickItem(const std::string& list, const std::string& it
 }
 
 TScript& TScript::DoubleClickItem(const std::string& list, int index) {
-  return Action("double-click row " + win::IntToStr(index) + " in " + list, [list, index](vcl::TCustomForm& form) {
+  return Action("double-click row " + rtl::IntToStr(index) + " in " + list, [list, index](vcl::TCustomForm& form) {
     auto* c = Need<vcl::TCustomListBox>(form, list, "a list box");
     NeedUsable(c);
-    if (index < 0 || index >= c->Items()->Count()) StepFails(list + " has no row " + win::IntToStr(index));
+    if (index < 0 || index >= c->Items()->Count()) StepFails(list + " has no row " + rtl::IntToStr(index));
     FocusForUser(c);
     User([&] { c->UserDblClickItem(index); });
   });
@@ -445,7 +445,7 @@ TScript& TScript::Expect(const TExpectedBox& box) {
 TScript& TScript::WaitTicks(int ticks) {
   auto start = std::make_shared<std::uint64_t>(0);
   auto started = std::make_shared<bool>(false);
-  return Add("wait for " + win::IntToStr(ticks) + " timer ticks", [ticks, start, started](vcl::TCustomForm&) {
+  return Add("wait for " + rtl::IntToStr(ticks) + " timer ticks", [ticks, start, started](vcl::TCustomForm&) {
     const std::uint64_t now = vcl::Application()->TickCount();
     if (!*started) {
       *started = true;
@@ -525,7 +525,7 @@ std::string THeadless::Finish() {
 
 std::unique_ptr<TScript> THeadless::TakeScript(const std::string& formClass) {
   for (auto it = FScripts.begin(); it != FScripts.end(); ++it) {
-    if (win::SameText((*it)->FormClass(), formClass)) {
+    if (rtl::SameText((*it)->FormClass(), formClass)) {
       std::unique_ptr<TScript> s = std::move(*it);
       FScripts.erase(it);
       return s;
@@ -578,12 +578,12 @@ void THeadless::RunModalLoop(vcl::TCustomForm& form) {
         continue;
       }
       if (FNow - step.StartedAt > FWaitLimit) {
-        Fail(name + ": step \"" + step.Description + "\" still waiting after " + win::IntToStr(FWaitLimit) +
+        Fail(name + ": step \"" + step.Description + "\" still waiting after " + rtl::IntToStr(FWaitLimit) +
              " ms of virtual time");
         continue;
       }
     } else if (FNow - lastProgress > FWaitLimit) {
-      Fail(name + ": the form did not close within " + win::IntToStr(FWaitLimit) +
+      Fail(name + ": the form did not close within " + rtl::IntToStr(FWaitLimit) +
            " ms of virtual time after the last step");
       continue;
     }
@@ -638,7 +638,7 @@ int THeadless::HandleBox(TShownBox box) {
   if (!valid) {
     box.Answer = FallbackAnswer(box.Buttons);
     FBoxes.push_back(box);
-    Fail("the answer " + win::IntToStr(answer) + " is not a button of " + box.Describe());
+    Fail("the answer " + rtl::IntToStr(answer) + " is not a button of " + box.Describe());
     return box.Answer;
   }
   box.Answer = answer;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/win/SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace vcl {
 
@@ -85,7 +85,7 @@ void TStrings::Move(int from, int to) {
 
 int TStrings::Compare(const std::string& a, const std::string& b) const {
   if (FCaseSensitive) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
-  return win::CompareText(a, b);
+  return rtl::CompareText(a, b);
 }
 
 int TStrings::IndexOf(const std::string& s) const {
@@ -350,7 +350,7 @@ int TComponent::ComponentIndex() const {
 TComponent* TComponent::FindComponent(const std::string& name) const {
   if (name.empty()) return nullptr;
   for (auto* c : FComponents)
-    if (win::SameText(c->FName, name)) return c;
+    if (rtl::SameText(c->FName, name)) return c;
   return nullptr;
 }
 
@@ -412,15 +412,15 @@ std::map<std::string, std::string>& ResourceTable() {
 }  // namespace
 
 void RegisterResource(const std::string& name, std::string text) {
-  ResourceTable()[win::UpperCase(name)] = std::move(text);
+  ResourceTable()[rtl::UpperCase(name)] = std::move(text);
 }
 
 const std::string* FindResource(const std::string& name) {
   auto& table = ResourceTable();
-  const auto it = table.find(win::UpperCase(name));
+  const auto it = table.find(rtl::UpperCase(name));
   return it == table.end() ? nullptr : &it->second;
 }
 
-void UnregisterResource(const std::string& name) { ResourceTable().erase(win::UpperCase(name)); }
+void UnregisterResource(const std::string& name) { ResourceTable().erase(rtl::UpperCase(name)); }
 
 }  // namespace vcl

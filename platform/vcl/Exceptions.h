@@ -1,15 +1,15 @@
 #pragma once
-// The class library's exception classes. All derive from win::Exception, so a
-// handler that catches win::Exception (the application's default error display)
+// The class library's exception classes. All derive from rtl::Exception, so a
+// handler that catches rtl::Exception (the application's default error display)
 // sees every one of them with its message.
 #include <string>
 
-#include "platform/win/SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace vcl {
 
-using win::Exception;
-using win::EConvertError;
+using rtl::Exception;
+using rtl::EConvertError;
 
 // A list index out of range: "List index out of bounds (%d)".
 class EListError : public Exception {

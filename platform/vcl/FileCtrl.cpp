@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Drives.h"
 #include "platform/win/Errors.h"
 #include "platform/win/Files.h"
 #include "platform/win/Paths.h"
-#include "platform/win/SysUtils.h"
 
 namespace vcl {
 
@@ -17,7 +17,7 @@ namespace {
 
 char UpperLetter(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-[[noreturn]] void RaiseError(win::DWORD code) { throw win::EOSError(win::SysErrorMessage(code), code); }
+[[noreturn]] void RaiseError(win::DWORD code) { throw rtl::EOSError(win::SysErrorMessage(code), code); }
 
 // The absolute form of a folder path: separators single (a doubled one, as
 // "E:\\new" from joining at a root, counts once), no trailing backslash
@@ -65,7 +65,7 @@ std::vector<TFoundEntry> ListFolder(const std::string& pattern) {
 
 void SortNames(std::vector<std::string>& names) {
   std::stable_sort(names.begin(), names.end(),
-                   [](const std::string& a, const std::string& b) { return win::CompareText(a, b) < 0; });
+                   [](const std::string& a, const std::string& b) { return rtl::CompareText(a, b) < 0; });
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void TDriveComboBox::BuildList() {
       const std::string label = d.MediumPresent ? d.VolumeLabel : std::string();
       caption += " [" + label + "]";
     }
-    Items()->Add(FTextCase == tcUpperCase ? win::AnsiUpperCase(caption) : win::AnsiLowerCase(caption));
+    Items()->Add(FTextCase == tcUpperCase ? rtl::AnsiUpperCase(caption) : rtl::AnsiLowerCase(caption));
   }
   Items()->EndUpdate();
   for (int i = 0; i < Items()->Count(); ++i)
@@ -228,7 +228,7 @@ std::string TDirectoryListBox::GetItemPath(int index) const {
 void TDirectoryListBox::SetDirectory(const std::string& directory) {
   if (directory.empty()) return;
   const std::string full = AbsoluteFolder(directory);
-  if (win::SameText(full, FDirectory) && Items()->Count() > 0) return;
+  if (rtl::SameText(full, FDirectory) && Items()->Count() > 0) return;
   if (!win::SetCurrentDirectoryA(full.c_str())) RaiseError(win::GetLastError());
   FDirectory = full;
   if (Loading()) return;
@@ -268,7 +268,7 @@ void TDirectoryListBox::Update() {
 void TDirectoryListBox::Change() {
   if (Loading()) return;
   if (FFileList != nullptr) {
-    if (win::SameText(FFileList->Directory(), FDirectory))
+    if (rtl::SameText(FFileList->Directory(), FDirectory))
       FFileList->Update();
     else
       FFileList->SetDirectory(FDirectory);
@@ -305,14 +305,14 @@ void TFileListBox::ReadFileNames() {
     while (i <= FMask.size()) {
       std::size_t j = FMask.find(';', i);
       if (j == std::string::npos) j = FMask.size();
-      const std::string mask = win::Trim(FMask.substr(i, j - i));
+      const std::string mask = rtl::Trim(FMask.substr(i, j - i));
       i = j + 1;
       if (mask.empty()) continue;
       for (const auto& e : ListFolder(JoinPath(FDirectory, mask))) {
         if (e.Attributes & (win::FILE_ATTRIBUTE_DIRECTORY | win::FILE_ATTRIBUTE_HIDDEN | win::FILE_ATTRIBUTE_SYSTEM))
           continue;
         const bool seen = std::any_of(names.begin(), names.end(),
-                                      [&](const std::string& n) { return win::SameText(n, e.Name); });
+                                      [&](const std::string& n) { return rtl::SameText(n, e.Name); });
         if (!seen) names.push_back(e.Name);
       }
     }
@@ -325,7 +325,7 @@ void TFileListBox::ReadFileNames() {
 
 void TFileListBox::SetDirectory(const std::string& directory) {
   const std::string full = directory.empty() ? std::string() : AbsoluteFolder(directory);
-  if (win::SameText(full, FDirectory)) return;
+  if (rtl::SameText(full, FDirectory)) return;
   FDirectory = full;
   if (!Loading()) Update();
 }

@@ -55,7 +55,7 @@ class TDriveComboBox : public TCustomComboBox {
 // each folder of the path, then the sub-folders of the folder (sorted without
 // regard to ASCII case); the selected row is the folder's own. Setting the
 // folder makes it the process's working folder (SetCurrentDirectoryA) and
-// raises win::EOSError (the system text of the error) for a folder that does not exist;
+// raises rtl::EOSError (the system text of the error) for a folder that does not exist;
 // a new folder rebuilds the rows, moves the linked file list and runs OnChange.
 // A drive combo box linked to the list (its DirList) follows it to a new drive.
 class TDirectoryListBox : public TCustomListBox {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Chart.h"
 #include "platform/vcl/ComCtrls.h"
@@ -14,7 +15,6 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/win/SysUtils.h"
 
 namespace vcl {
 
@@ -31,8 +31,8 @@ std::int64_t AsInt(const TDfmValue& v) {
 
 bool AsBool(const TDfmValue& v) {
   if (v.Kind == TDfmValue::vkIdent) {
-    if (win::SameText(v.Text, "True")) return true;
-    if (win::SameText(v.Text, "False")) return false;
+    if (rtl::SameText(v.Text, "True")) return true;
+    if (rtl::SameText(v.Text, "False")) return false;
   }
   Bad("True or False expected");
 }
@@ -44,7 +44,7 @@ std::string AsString(const TDfmValue& v) {
 
 int NameValue(const std::string& name, const TNames& names) {
   for (const auto& [n, value] : names)
-    if (win::SameText(n, name)) return value;
+    if (rtl::SameText(n, name)) return value;
   Bad("unknown value " + name);
 }
 
@@ -225,14 +225,14 @@ class TDef {
   explicit TDef(TClassDef& def) : FDef(def) {}
 
   TDef& Prop(const std::string& name, std::function<void(C&, const TDfmValue&, TReadContext&)> f) {
-    FDef.Properties[win::UpperCase(name)] = [f](TComponent* c, const TDfmValue& v, TReadContext& ctx) {
+    FDef.Properties[rtl::UpperCase(name)] = [f](TComponent* c, const TDfmValue& v, TReadContext& ctx) {
       f(Cast<C>(c), v, ctx);
     };
     return *this;
   }
   // Accepted and not used ("Glyph.*" also takes every sub-property).
   TDef& Ignore(const std::string& name) {
-    FDef.Properties[win::UpperCase(name)] = [](TComponent*, const TDfmValue&, TReadContext&) {};
+    FDef.Properties[rtl::UpperCase(name)] = [](TComponent*, const TDfmValue&, TReadContext&) {};
     return *this;
   }
   template <class B, class A>
@@ -309,12 +309,12 @@ struct TRegistry {
   TDef<C> Add(const std::string& name, const std::string& base, bool creatable = true) {
     auto def = std::make_unique<TClassDef>();
     def->Name = name;
-    if (!base.empty()) def->Base = Classes.at(win::UpperCase(base)).get();
+    if (!base.empty()) def->Base = Classes.at(rtl::UpperCase(base)).get();
     if constexpr (!std::is_abstract_v<C>) {
       if (creatable) def->Create = [](TComponent* owner) -> TComponent* { return new C(owner); };
     }
     TClassDef& ref = *def;
-    Classes[win::UpperCase(name)] = std::move(def);
+    Classes[rtl::UpperCase(name)] = std::move(def);
     return TDef<C>(ref);
   }
 };
@@ -675,13 +675,13 @@ void RealignTree(TWinControl* control) {
 
 const TClassDef* FindClassDef(const std::string& name) {
   const auto& classes = Registry().Classes;
-  const auto it = classes.find(win::UpperCase(name));
+  const auto it = classes.find(rtl::UpperCase(name));
   return it == classes.end() ? nullptr : it->second.get();
 }
 
 const TPropertySetter* FindProperty(const TClassDef* def, const std::string& name, bool& ignored) {
   ignored = false;
-  const std::string key = win::UpperCase(name);
+  const std::string key = rtl::UpperCase(name);
   for (const TClassDef* d = def; d != nullptr; d = d->Base) {
     const auto it = d->Properties.find(key);
     if (it != d->Properties.end()) return &it->second;
@@ -704,7 +704,7 @@ TReadContext::TReadContext(std::string resource, TCustomForm* root, const TPubli
 
 void TReadContext::Fail(int line, const std::string& reason) const {
   std::string message = FResource;
-  if (line > 0) message += "(" + win::IntToStr(line) + ")";
+  if (line > 0) message += "(" + rtl::IntToStr(line) + ")";
   message += ": ";
   if (!FCurrentClass.empty()) {
     message += FCurrentClass;
@@ -721,7 +721,7 @@ TComponent* TReadContext::BeginObject(TComponent* enclosing, const std::string& 
   if (enclosing == nullptr) {
     FRootName = name;
     FRootClass = className;
-    if (!FCheckOnly && !win::SameText(className, FRoot->ClassName()))
+    if (!FCheckOnly && !rtl::SameText(className, FRoot->ClassName()))
       Fail(line, "the description is of class " + className + ", the form is a " + FRoot->ClassName());
     FRoot->SetLoading(true);
     // A form of the same name that its owner still holds (one released but
@@ -731,7 +731,7 @@ TComponent* TReadContext::BeginObject(TComponent* enclosing, const std::string& 
       for (int i = 1; FRoot->Owner()->FindComponent(unique) != nullptr &&
                       FRoot->Owner()->FindComponent(unique) != FRoot;
            ++i)
-        unique = name + "_" + win::IntToStr(i);
+        unique = name + "_" + rtl::IntToStr(i);
     }
     try {
       FRoot->SetName(unique);
@@ -799,7 +799,7 @@ void TReadContext::SetProperty(TComponent* component, const std::string& classNa
     Fail(value.Line, e.Reason);
   } catch (const EReadError&) {
     throw;
-  } catch (const win::Exception& e) {
+  } catch (const rtl::Exception& e) {
     Fail(value.Line, e.Message());
   }
   FCurrentProperty.clear();
@@ -835,12 +835,12 @@ void TReadContext::Finish() {
   for (const auto& ref : FReferences) {
     FCurrentClass = ref.ClassName;
     FCurrentProperty = ref.Property;
-    TComponent* target = win::SameText(ref.Target, FRootName) ? FRoot : FRoot->FindComponent(ref.Target);
+    TComponent* target = rtl::SameText(ref.Target, FRootName) ? FRoot : FRoot->FindComponent(ref.Target);
     if (target == nullptr) Fail(ref.Line, "unknown component " + ref.Target);
     bool applied = false;
     try {
       applied = ref.Apply(target);
-    } catch (const win::Exception& e) {
+    } catch (const rtl::Exception& e) {
       Fail(ref.Line, e.Message());
     }
     if (!applied) Fail(ref.Line, ref.Target + " is not of the class this property takes");

@@ -6,9 +6,9 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/FormClasses.h"
 #include "platform/win/CodePage.h"
-#include "platform/win/SysUtils.h"
 
 namespace vcl {
 
@@ -56,7 +56,7 @@ class TLexer {
     return t;
   }
   bool IsSymbol(char c) const { return FTok.Kind == TTok::Symbol && FTok.Text.size() == 1 && FTok.Text[0] == c; }
-  bool IsIdent(const char* word) const { return FTok.Kind == TTok::Ident && win::SameText(FTok.Text, word); }
+  bool IsIdent(const char* word) const { return FTok.Kind == TTok::Ident && rtl::SameText(FTok.Text, word); }
   void ExpectSymbol(char c) {
     if (!IsSymbol(c)) FCtx.Fail(FTok.Line, std::string("'") + c + "' expected" + Found());
     Advance();

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Backend.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FormReader.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Errors.h"
-#include "platform/win/SysUtils.h"
 #include "platform/win/Window.h"
 
 namespace vcl {
@@ -51,13 +51,13 @@ TPublishedTable::TPublishedTable(std::string className, std::initializer_list<TE
 
 const TPublishedField* TPublishedTable::FindField(const std::string& name) const {
   for (const auto& f : FFields)
-    if (win::SameText(f.Name, name)) return &f;
+    if (rtl::SameText(f.Name, name)) return &f;
   return nullptr;
 }
 
 const TPublishedMethod* TPublishedTable::FindMethod(const std::string& name) const {
   for (const auto& m : FMethods)
-    if (win::SameText(m.Name, name)) return &m;
+    if (rtl::SameText(m.Name, name)) return &m;
   return nullptr;
 }
 
@@ -480,7 +480,7 @@ void TApplication::HandleException(TObject* Sender) {
 
 void TApplication::ShowException(const std::exception& e) {
   std::string message;
-  if (const auto* we = dynamic_cast<const win::Exception*>(&e))
+  if (const auto* we = dynamic_cast<const rtl::Exception*>(&e))
     message = we->Message();
   else
     message = e.what();

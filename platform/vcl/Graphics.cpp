@@ -1,12 +1,12 @@
 // Colours, brushes, pens, fonts, the graphic base class and the picture.
 #include <cmath>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Jpeg.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Errors.h"
 #include "platform/win/Files.h"
-#include "platform/win/SysUtils.h"
 
 namespace vcl {
 
@@ -223,8 +223,8 @@ int TPicture::Width() const { return FGraphic ? FGraphic->Width() : 0; }
 int TPicture::Height() const { return FGraphic ? FGraphic->Height() : 0; }
 
 void TPicture::LoadFromFile(const std::string& fileName) {
-  const std::string given = win::ExtractFileExt(fileName);
-  const std::string ext = win::LowerCase(given);
+  const std::string given = rtl::ExtractFileExt(fileName);
+  const std::string ext = rtl::LowerCase(given);
   std::unique_ptr<TGraphic> graphic;
   if (ext == ".bmp") {
     graphic = std::make_unique<TBitmap>();

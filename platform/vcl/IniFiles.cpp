@@ -2,10 +2,10 @@
 // direct and the in-memory classes.
 #include "platform/vcl/IniFiles.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Errors.h"
 #include "platform/win/Files.h"
-#include "platform/win/SysUtils.h"
 
 namespace vcl {
 
@@ -28,7 +28,7 @@ bool SameName(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool IsBlank(const std::string& line) { return win::Trim(line).empty(); }
+bool IsBlank(const std::string& line) { return rtl::Trim(line).empty(); }
 
 }  // namespace
 
@@ -61,22 +61,22 @@ class TIniDocument {
 
   // The section name of a "[name]" line.
   static bool SectionName(const std::string& line, std::string& name) {
-    const std::string t = win::TrimLeft(line);
+    const std::string t = rtl::TrimLeft(line);
     if (t.empty() || t[0] != '[') return false;
     const std::size_t close = t.find(']');
-    name = win::Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    name = rtl::Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
     return true;
   }
 
   // The key and value of a "key=value" line (not a section or comment line).
   static bool KeyValue(const std::string& line, std::string& key, std::string* value) {
-    const std::string t = win::TrimLeft(line);
+    const std::string t = rtl::TrimLeft(line);
     if (t.empty() || t[0] == '[' || t[0] == ';') return false;
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) return false;
-    key = win::Trim(line.substr(0, eq));
+    key = rtl::Trim(line.substr(0, eq));
     if (key.empty()) return false;
-    if (value) *value = win::Trim(line.substr(eq + 1));
+    if (value) *value = rtl::Trim(line.substr(eq + 1));
     return true;
   }
 
@@ -219,11 +219,11 @@ TCustomIniFile::~TCustomIniFile() = default;
 int TCustomIniFile::ReadInteger(const std::string& section, const std::string& ident, int def) {
   const std::string text = ReadString(section, ident, "");
   if (text.empty()) return def;
-  return win::StrToIntDef(text, def);
+  return rtl::StrToIntDef(text, def);
 }
 
 void TCustomIniFile::WriteInteger(const std::string& section, const std::string& ident, int value) {
-  WriteString(section, ident, win::IntToStr(value));
+  WriteString(section, ident, rtl::IntToStr(value));
 }
 
 bool TCustomIniFile::ReadBool(const std::string& section, const std::string& ident, bool def) {
@@ -260,7 +260,7 @@ TIniDocument TIniFile::Load() const { return LoadDocument(FileName()); }
 void TIniFile::Store(const TIniDocument& doc) const {
   win::DWORD error = 0;
   if (!StoreDocument(FileName(), doc, error)) {
-    throw EIniFileException(win::Format(win::AnsiFromUtf8("%s に書き込めません"), FileName()));
+    throw EIniFileException(rtl::Format(win::AnsiFromUtf8("%s に書き込めません"), FileName()));
   }
 }
 

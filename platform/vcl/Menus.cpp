@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Controls.h"
-#include "platform/win/SysUtils.h"
 
 namespace vcl {
 
@@ -38,7 +38,7 @@ const TKeyName kKeyNames[] = {
 
 std::string KeyName(win::WORD key) {
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
-  if (key >= VK_F1 && key < VK_F1 + 12) return "F" + win::IntToStr(key - VK_F1 + 1);
+  if (key >= VK_F1 && key < VK_F1 + 12) return "F" + rtl::IntToStr(key - VK_F1 + 1);
   for (const auto& k : kKeyNames)
     if (k.Key == key) return k.Name;
   return std::string();
@@ -59,13 +59,13 @@ TShortCut TextToShortCut(const std::string& text) {
   std::string rest = text;
   TShortCut mods = 0;
   for (;;) {
-    if (win::CompareText(rest.substr(0, 6), "Shift+") == 0) {
+    if (rtl::CompareText(rest.substr(0, 6), "Shift+") == 0) {
       mods |= scShift;
       rest = rest.substr(6);
-    } else if (win::CompareText(rest.substr(0, 5), "Ctrl+") == 0) {
+    } else if (rtl::CompareText(rest.substr(0, 5), "Ctrl+") == 0) {
       mods |= scCtrl;
       rest = rest.substr(5);
-    } else if (win::CompareText(rest.substr(0, 4), "Alt+") == 0) {
+    } else if (rtl::CompareText(rest.substr(0, 4), "Alt+") == 0) {
       mods |= scAlt;
       rest = rest.substr(4);
     } else {
@@ -75,7 +75,7 @@ TShortCut TextToShortCut(const std::string& text) {
   if (rest.empty()) return 0;
   for (win::WORD key = 1; key < 256; ++key) {
     const std::string name = KeyName(key);
-    if (!name.empty() && win::CompareText(name, rest) == 0) return static_cast<TShortCut>(key | mods);
+    if (!name.empty() && rtl::CompareText(name, rest) == 0) return static_cast<TShortCut>(key | mods);
   }
   return 0;
 }

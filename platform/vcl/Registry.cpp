@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Errors.h"
-#include "platform/win/SysUtils.h"
 
 namespace vcl {
 

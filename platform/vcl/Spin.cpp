@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/win/SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Window.h"
 
 namespace vcl {
@@ -15,7 +15,7 @@ TSpinEdit::TSpinEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
 
 int TSpinEdit::Value() const {
   int v = 0;
-  if (win::TryStrToInt(Text(), v)) return v;
+  if (rtl::TryStrToInt(Text(), v)) return v;
   return FMinValue;
 }
 
@@ -27,7 +27,7 @@ int TSpinEdit::CheckValue(int v) const {
   return v;
 }
 
-void TSpinEdit::SetValue(int v) { SetText(win::IntToStr(CheckValue(v))); }
+void TSpinEdit::SetValue(int v) { SetText(rtl::IntToStr(CheckValue(v))); }
 
 void TSpinEdit::UpClick() {
   if (ReadOnly()) {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/CodePage.h"
-#include "platform/win/SysUtils.h"
 
 namespace vcl {
 
@@ -87,8 +87,8 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
 
 void TCustomEdit::SetText(const std::string& text) {
   std::string t = text;
-  if (FCharCase == ecUpperCase) t = win::AnsiUpperCase(t);
-  if (FCharCase == ecLowerCase) t = win::AnsiLowerCase(t);
+  if (FCharCase == ecUpperCase) t = rtl::AnsiUpperCase(t);
+  if (FCharCase == ecLowerCase) t = rtl::AnsiLowerCase(t);
   if (t == FText) return;
   FText = t;
   FSelStart = 0;
@@ -137,8 +137,8 @@ void TCustomEdit::ReplaceSelection(const std::string& text) {
 void TCustomEdit::UserInsert(const std::string& text) {
   if (FReadOnly) return;
   std::string t = text;
-  if (FCharCase == ecUpperCase) t = win::AnsiUpperCase(t);
-  if (FCharCase == ecLowerCase) t = win::AnsiLowerCase(t);
+  if (FCharCase == ecUpperCase) t = rtl::AnsiUpperCase(t);
+  if (FCharCase == ecLowerCase) t = rtl::AnsiLowerCase(t);
   if (FMaxLength > 0) {
     const int room = FMaxLength - (static_cast<int>(FText.size()) - FSelLength);
     if (room <= 0) return;

@@ -1,12 +1,12 @@
 #include "platform/vcl/System.h"
 
-#include "platform/win/SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace vcl {
 
 void TPersistent::Assign(const TPersistent* source) {
   const std::string from = source ? source->ClassName() : std::string("nil");
-  throw win::EConvertError("Cannot assign a " + from + " to a " + ClassName());
+  throw rtl::EConvertError("Cannot assign a " + from + " to a " + ClassName());
 }
 
 }  // namespace vcl

@@ -10,4 +10,4 @@ add_library(qvclgfx STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/vcl/IniFiles.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vcl/Registry.cpp
 )
-target_link_libraries(qvclgfx PUBLIC qwin JPEG::JPEG)
+target_link_libraries(qvclgfx PUBLIC qrtl JPEG::JPEG)

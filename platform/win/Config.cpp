@@ -9,7 +9,7 @@
 #include "platform/win/Internal.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Registry.h"
-#include "platform/win/SysUtils.h"
+#include "platform/win/Text.h"
 
 namespace win {
 
@@ -63,7 +63,7 @@ std::vector<std::string> Tokens(const std::string& line, int lineNo) {
 
 std::uint64_t ParseSize(const std::string& text, int lineNo, const std::string& what) {
   std::int64_t v = 0;
-  if (!TryStrToInt64(text, v) || v < 0) ParseError(lineNo, "invalid " + what + " '" + text + "'");
+  if (!ParseInteger(text, 64, v) || v < 0) ParseError(lineNo, "invalid " + what + " '" + text + "'");
   return static_cast<std::uint64_t>(v);
 }
 
@@ -81,7 +81,7 @@ TDriveEntry ParseDriveLine(const std::string& line, int lineNo) {
       {"cdrom", DRIVE_CDROM},         {"ramdisk", DRIVE_RAMDISK}};
   bool typeFound = false;
   for (const auto& [name, type] : types)
-    if (SameText(t[1], name)) {
+    if (CompareNoCase(t[1], name) == 0) {
       e.Type = type;
       typeFound = true;
     }
@@ -91,7 +91,7 @@ TDriveEntry ParseDriveLine(const std::string& line, int lineNo) {
   for (std::size_t i = 3; i < t.size(); ++i) {
     const std::string& option = t[i];
     const std::size_t eq = option.find('=');
-    const std::string key = LowerCase(option.substr(0, eq));
+    const std::string key = AsciiLowerCase(option.substr(0, eq));
     const std::string value = eq == std::string::npos ? std::string() : option.substr(eq + 1);
     if (eq == std::string::npos && key == "nomedium") e.MediumPresent = false;
     else if (eq == std::string::npos && key == "readonly") e.ReadOnly = true;
@@ -121,27 +121,27 @@ void ParseRegistryLines(const std::vector<std::string>& lines, std::size_t first
   std::string key;
   for (std::size_t i = first; i < lines.size(); ++i) {
     const int lineNo = static_cast<int>(i + 1);
-    const std::string line = Trim(lines[i]);
+    const std::string line = TrimBlanks(lines[i]);
     if (Skippable(line)) continue;
     if (line[0] == '[') {
       if (line.back() != ']' || line.size() < 3) ParseError(lineNo, "invalid key line '" + line + "'");
-      key = AnsiFromUtf8(Trim(line.substr(1, line.size() - 2)));
+      key = AnsiFromUtf8(TrimBlanks(line.substr(1, line.size() - 2)));
       items.push_back({key, TRegistryItem::CreateKey, {}, {}, 0});
       continue;
     }
     if (key.empty()) ParseError(lineNo, "a value before the first key");
-    if (SameText(line, "!denyfullaccess")) {
+    if (CompareNoCase(line, "!denyfullaccess") == 0) {
       items.push_back({key, TRegistryItem::Deny, {}, {}, 0});
       continue;
     }
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) ParseError(lineNo, "expected Name=value, got '" + line + "'");
-    std::string name = Unquoted(Trim(line.substr(0, eq)));
+    std::string name = Unquoted(TrimBlanks(line.substr(0, eq)));
     if (name == "@") name.clear();
-    const std::string raw = Trim(line.substr(eq + 1));
-    if (raw.size() >= 6 && SameText(raw.substr(0, 6), "dword:")) {
+    const std::string raw = TrimBlanks(line.substr(eq + 1));
+    if (raw.size() >= 6 && CompareNoCase(raw.substr(0, 6), "dword:") == 0) {
       std::int64_t v = 0;
-      if (!TryStrToInt64(raw.substr(6), v) || v < 0 || v > 0xFFFFFFFFll) ParseError(lineNo, "invalid DWORD '" + raw + "'");
+      if (!ParseInteger(raw.substr(6), 64, v) || v < 0 || v > 0xFFFFFFFFll) ParseError(lineNo, "invalid DWORD '" + raw + "'");
       items.push_back({key, TRegistryItem::Dword, AnsiFromUtf8(name), {}, static_cast<DWORD>(v)});
     } else {
       items.push_back({key, TRegistryItem::String, AnsiFromUtf8(name), AnsiFromUtf8(Unquoted(raw)), 0});
@@ -185,7 +185,7 @@ std::vector<TDriveEntry> ParseDriveTable(const std::string& text) {
   std::vector<TDriveEntry> drives;
   const std::vector<std::string> lines = Lines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string line = Trim(lines[i]);
+    const std::string line = TrimBlanks(lines[i]);
     if (Skippable(line)) continue;
     drives.push_back(ParseDriveLine(line, static_cast<int>(i + 1)));
     drives.back().VolumeLabel = AnsiFromUtf8(drives.back().VolumeLabel);
@@ -204,9 +204,9 @@ TPlatformConfig ParseConfigText(const std::string& text) {
   const std::vector<std::string> lines = Lines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int lineNo = static_cast<int>(i + 1);
-    const std::string line = Trim(lines[i]);
+    const std::string line = TrimBlanks(lines[i]);
     if (Skippable(line)) continue;
-    if (SameText(line, "[registry]")) {
+    if (CompareNoCase(line, "[registry]") == 0) {
       // Line numbers of the registry part count from the top of the file.
       std::vector<TRegistryItem> items;
       ParseRegistryLines(lines, i + 1, items);
@@ -217,11 +217,11 @@ TPlatformConfig ParseConfigText(const std::string& text) {
     }
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) ParseError(lineNo, "expected key=value, got '" + line + "'");
-    const std::string key = LowerCase(Trim(line.substr(0, eq)));
-    const std::string value = Trim(line.substr(eq + 1));
+    const std::string key = AsciiLowerCase(TrimBlanks(line.substr(0, eq)));
+    const std::string value = TrimBlanks(line.substr(eq + 1));
     if (key == "codepage") {
-      int cp = 0;
-      if (!TryStrToInt(value, cp) || (cp != 932 && cp != 65001)) ParseError(lineNo, "unsupported code page '" + value + "'");
+      std::int64_t cp = 0;
+      if (!ParseInteger(value, 32, cp) || (cp != 932 && cp != 65001)) ParseError(lineNo, "unsupported code page '" + value + "'");
       config.CodePage = static_cast<UINT>(cp);
     } else if (key == "temp") {
       config.TempFolder = value;

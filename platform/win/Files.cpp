@@ -19,7 +19,7 @@
 #include "platform/win/Errors.h"
 #include "platform/win/Internal.h"
 #include "platform/win/Paths.h"
-#include "platform/win/SysUtils.h"
+#include "platform/win/Text.h"
 
 namespace win {
 
@@ -660,7 +660,7 @@ HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData) {
   }
   // A stable order, as the host's file system gives: by name, letter case ignored.
   std::sort(found.begin(), found.end(), [](const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b) {
-    const int c = CompareText(a.cFileName, b.cFileName);
+    const int c = CompareNoCase(a.cFileName, b.cFileName);
     return c != 0 ? c < 0 : std::strcmp(a.cFileName, b.cFileName) < 0;
   });
   object->Entries.insert(object->Entries.end(), found.begin(), found.end());

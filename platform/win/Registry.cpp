@@ -10,7 +10,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Errors.h"
 #include "platform/win/Internal.h"
-#include "platform/win/SysUtils.h"
+#include "platform/win/Text.h"
 
 namespace win {
 
@@ -47,7 +47,7 @@ std::map<HKEY, std::unique_ptr<TOpenKey>>& OpenKeys() {
   return open;
 }
 
-std::string Upper(std::string s) { return AnsiUpperCase(s); }
+std::string Upper(std::string s) { return AsciiUpperCase(s); }
 
 // Normalises a key path: separators collapsed, no leading or trailing '\', upper case.
 std::string NormalKeyPath(const std::string& path) {

@@ -8,6 +8,6 @@
 #include "platform/win/Memory.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Registry.h"
-#include "platform/win/SysUtils.h"
+#include "platform/win/Text.h"
 #include "platform/win/WinTypes.h"
 #include "platform/win/Window.h"

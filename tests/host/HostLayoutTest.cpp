@@ -7,6 +7,7 @@
 #include "hostapi/HostInterface.h"
 #include "host/Phantom.h"
 #include "host/Study.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
 
 namespace quillon::host {
@@ -163,7 +164,7 @@ TEST_F(HostLayout, ContextListsAndSelectionPointIntoTheStudy) {
     const auto* item = studies->Item<TStudyItem>(s);
     const TImageRecord* rep = FStudy.Images()->Image(indices[At<std::int32_t>(item, 0x04)]);
     ASSERT_NE(rep, nullptr);
-    EXPECT_EQ(TextAt(item, 0x114, 256), win::ExtractFileDir(win::ExtractFileDir(HostText(rep->FilePath))));
+    EXPECT_EQ(TextAt(item, 0x114, 256), rtl::ExtractFileDir(rtl::ExtractFileDir(HostText(rep->FilePath))));
     std::int32_t positions = 0;
     for (std::int32_t k = 0; k < At<std::int32_t>(item, 0x10); ++k) {
       const auto* se = series->Item<TSeriesItem>(At<std::int32_t>(item, 0x0c) + k);

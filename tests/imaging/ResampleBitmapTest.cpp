@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/BitmapUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -145,9 +146,9 @@ TEST(ResampleBitmap, EmptySourceRaisesTheAssertionError) {
   TBitmap empty;
   empty.SetPixelFormat(vcl::pf24bit);
   empty.SetSize(4, 0);
-  EXPECT_THROW(quillon::ResampleBitmap(&empty, 2, 2), win::EAssertionFailed);
+  EXPECT_THROW(quillon::ResampleBitmap(&empty, 2, 2), rtl::EAssertionFailed);
   empty.SetSize(0, 4);
-  EXPECT_THROW(quillon::ResampleBitmap(&empty, 2, 2), win::EAssertionFailed);
+  EXPECT_THROW(quillon::ResampleBitmap(&empty, 2, 2), rtl::EAssertionFailed);
 }
 
 TEST(ResampleBitmap, LeavesAnEightBitSourceAsItWas) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Jpeg.h"
 #include "TempDrive.h"
@@ -116,7 +117,7 @@ TEST(Bitmap, AssignIsADeepCopy) {
   b.Assign(nullptr);
   EXPECT_TRUE(b.Empty());
   vcl::TFont font;
-  EXPECT_THROW(b.Assign(&font), win::EConvertError);
+  EXPECT_THROW(b.Assign(&font), rtl::EConvertError);
 }
 
 TEST(Bitmap, UnsupportedPixelFormatsAreRefused) {
@@ -249,7 +250,7 @@ TEST(ClassLibrary, ErrorsCarryTheirMessages) {
   try {
     font.Assign(&b);
     ADD_FAILURE() << "no exception";
-  } catch (const win::Exception& e) {
+  } catch (const rtl::Exception& e) {
     EXPECT_EQ(e.Message(), "Cannot assign a TBitmap to a TFont");
   }
 }

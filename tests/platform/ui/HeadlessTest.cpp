@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Headless.h"
 #include "platform/ui/HeadlessGTest.h"
 #include "platform/vcl/ComCtrls.h"
@@ -488,7 +489,7 @@ TEST_F(Headless, AnExceptionOfAHandlerIsShownAndTheProgramGoesOn) {
 end)"));
   auto* timer = form->Get<vcl::TTimer>("Timer");
   int ticks = 0;
-  form->Hooks["Clicked:Boom"] = [] { throw win::EConvertError("'x' is not a valid integer value"); };
+  form->Hooks["Clicked:Boom"] = [] { throw rtl::EConvertError("'x' is not a valid integer value"); };
   form->Hooks["Ticked:Timer"] = [&] {
     if (++ticks == 1) throw vcl::EInvalidOperation("tick failed");
   };

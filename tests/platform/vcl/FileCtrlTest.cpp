@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/CodePage.h"
@@ -109,10 +110,10 @@ TEST_F(FileControls, TheFolderListShowsRootPathAndSubFoldersAndMovesTheWorkingFo
   EXPECT_EQ(folders->Directory(), "C:\\a") << "a relative folder counts from the working folder";
   folders->SetDirectory("C:\\\\a\\\\b\\");
   EXPECT_EQ(folders->Directory(), "C:\\a\\b") << "doubled and trailing separators count once";
-  EXPECT_THROW(folders->SetDirectory("C:\\a\\missing"), win::EOSError);
+  EXPECT_THROW(folders->SetDirectory("C:\\a\\missing"), rtl::EOSError);
   EXPECT_EQ(folders->Directory(), "C:\\a\\b");
   EXPECT_EQ(win::GetCurrentDir(), "C:\\a\\b");
-  EXPECT_THROW(folders->SetDrive('D'), win::EOSError) << "no medium";
+  EXPECT_THROW(folders->SetDrive('D'), rtl::EOSError) << "no medium";
   folders->Update();
   EXPECT_EQ(changes, (std::vector<std::string>{"C:\\a\\b", "C:\\a", "C:\\a\\b", "C:\\a\\b"}))
       << "every new folder and every rebuild reports a change";
@@ -132,7 +133,7 @@ TEST_F(FileControls, TheUsersChoiceOfADriveAndDoubleClickOfAFolder) {
   drives->OnChange = [&](vcl::TObject*) { events.push_back("change " + folders->Directory()); };
   drives->UserChoose(2);
   EXPECT_EQ(events, (std::vector<std::string>{"click", "change E:\\"}));
-  EXPECT_THROW(drives->UserChoose(1), win::EOSError) << "a drive without a medium: the folder list refuses it";
+  EXPECT_THROW(drives->UserChoose(1), rtl::EOSError) << "a drive without a medium: the folder list refuses it";
   EXPECT_EQ(folders->Directory(), "E:\\");
   folders->SetDirectory("C:\\a\\b");
   folders->UserClickItem(3);

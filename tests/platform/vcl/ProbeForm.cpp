@@ -1,6 +1,6 @@
 #include "tests/platform/vcl/ProbeForm.h"
 
-#include "platform/win/SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 VCL_PUBLISHED_BEGIN(TProbeForm)
   VCL_PUBLISHED_METHOD(Clicked)
@@ -40,12 +40,12 @@ void TProbeForm::Note(const std::string& event, vcl::TObject* sender) {
 
 void TProbeForm::KeyPressed(vcl::TObject* Sender, char& Key) {
   const std::string entry = "KeyPressed:" + NameOf(Sender);
-  Log.push_back(entry + ":" + win::IntToStr(static_cast<unsigned char>(Key)));
+  Log.push_back(entry + ":" + rtl::IntToStr(static_cast<unsigned char>(Key)));
   if (auto it = KeyHooks.find(entry); it != KeyHooks.end()) it->second(Key);
 }
 
 void TProbeForm::KeyReleased(vcl::TObject* Sender, vcl::WORD& Key, vcl::TShiftState) {
-  Log.push_back("KeyReleased:" + NameOf(Sender) + ":" + win::IntToStr(Key));
+  Log.push_back("KeyReleased:" + NameOf(Sender) + ":" + rtl::IntToStr(Key));
 }
 
 void TProbeForm::MouseMoved(vcl::TObject* Sender, vcl::TShiftState, int, int) { Note("MouseMoved", Sender); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Windows.h"
 #include "tests/platform/win/TempDrives.h"
 
@@ -139,7 +140,7 @@ TEST_F(ConfigTest, UnderUtf8NamesPassUnchanged) {
   win::ConfigurePlatform(config);
   ASSERT_TRUE(win::CreateDirectoryA("C:\\表ソ", nullptr));
   EXPECT_TRUE(Exists("c/表ソ"));
-  EXPECT_EQ(win::ExtractFileName("C:\\表ソ\\予.jpg"), "予.jpg");
+  EXPECT_EQ(rtl::ExtractFileName("C:\\表ソ\\予.jpg"), "予.jpg");
 }
 
 }  // namespace

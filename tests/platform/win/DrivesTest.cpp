@@ -1,3 +1,4 @@
+#include "platform/rtl/SysUtils.h"
 #include "tests/platform/win/TempDrives.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST_F(DrivesTest, FileCallsOnADriveWithoutMediumFailWith21) {
   EXPECT_EQ(win::GetLastError(), win::ERROR_NOT_READY);
   EXPECT_TRUE(win::CriticalErrorBoxes().empty());
   win::SetErrorMode(0);
-  EXPECT_FALSE(win::FileExists("A:\\x"));
+  EXPECT_FALSE(rtl::FileExists("A:\\x"));
   EXPECT_EQ(win::CriticalErrorBoxes().size(), 1u);
 }
 

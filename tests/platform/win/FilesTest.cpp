@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/rtl/SysUtils.h"
 #include "tests/platform/win/TempDrives.h"
 
 namespace {
@@ -229,7 +230,7 @@ TEST_F(FilesTest, LinksCarryTheReparsePointBitAndAreNeverFollowedForDeletion) {
   EXPECT_TRUE(Exists("c/Target/keep.txt"));
   // Paths through a folder link are still followed.
   ASSERT_EQ(symlink(Linux("c/Target").c_str(), Linux("c/Via").c_str()), 0);
-  EXPECT_TRUE(win::FileExists("C:\\Via\\keep.txt"));
+  EXPECT_TRUE(rtl::FileExists("C:\\Via\\keep.txt"));
 }
 
 TEST_F(FilesTest, DeleteFailures) {
@@ -357,10 +358,10 @@ TEST_F(FilesTest, AttributesAndWholeFiles) {
   EXPECT_EQ(win::GetFileAttributesA("C:\\D"), win::FILE_ATTRIBUTE_DIRECTORY | win::FILE_ATTRIBUTE_READONLY);
   ASSERT_TRUE(win::SetFileAttributesA("C:\\D", win::FILE_ATTRIBUTE_NORMAL));
   EXPECT_EQ(win::GetFileAttributesA("C:\\D"), win::FILE_ATTRIBUTE_DIRECTORY);
-  EXPECT_TRUE(win::FileExists("C:\\f.txt"));
-  EXPECT_FALSE(win::FileExists("C:\\D"));
-  EXPECT_TRUE(win::DirectoryExists("c:\\d"));
-  EXPECT_FALSE(win::DirectoryExists("C:\\f.txt"));
+  EXPECT_TRUE(rtl::FileExists("C:\\f.txt"));
+  EXPECT_FALSE(rtl::FileExists("C:\\D"));
+  EXPECT_TRUE(rtl::DirectoryExists("c:\\d"));
+  EXPECT_FALSE(rtl::DirectoryExists("C:\\f.txt"));
   EXPECT_EQ(win::GetFileAttributesA("C:\\none"), win::INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(win::GetFileAttributesA("C:\\none\\x"), win::INVALID_FILE_ATTRIBUTES);

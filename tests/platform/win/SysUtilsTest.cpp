@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Windows.h"
 
 namespace {
@@ -30,24 +31,24 @@ TEST_F(SysUtilsTest, PathPartsWithShiftJisTrailBytes) {
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    EXPECT_EQ(win::ExtractFileName(c.Path), c.Name) << "case " << i << ": " << c.Path;
-    EXPECT_EQ(win::ExtractFileDir(c.Path), c.Dir) << "case " << i << ": " << c.Path;
-    EXPECT_EQ(win::ExtractFilePath(c.Path), c.FilePath) << "case " << i << ": " << c.Path;
-    EXPECT_EQ(win::ExtractFileExt(c.Path), c.Ext) << "case " << i << ": " << c.Path;
+    EXPECT_EQ(rtl::ExtractFileName(c.Path), c.Name) << "case " << i << ": " << c.Path;
+    EXPECT_EQ(rtl::ExtractFileDir(c.Path), c.Dir) << "case " << i << ": " << c.Path;
+    EXPECT_EQ(rtl::ExtractFilePath(c.Path), c.FilePath) << "case " << i << ": " << c.Path;
+    EXPECT_EQ(rtl::ExtractFileExt(c.Path), c.Ext) << "case " << i << ": " << c.Path;
   }
 }
 
 TEST_F(SysUtilsTest, DelimiterHelpersWithTrailBytes) {
-  EXPECT_EQ(win::LastDelimiter("\\", "C:\\" + kHyo), 3);
-  EXPECT_EQ(win::LastDelimiter("\\", kSo + kYo), 0);
-  EXPECT_EQ(win::IncludeTrailingPathDelimiter("C:\\" + kHyo), "C:\\" + kHyo + "\\");
-  EXPECT_EQ(win::IncludeTrailingPathDelimiter("C:\\"), "C:\\");
-  EXPECT_EQ(win::IncludeTrailingPathDelimiter(""), "\\");
-  EXPECT_EQ(win::ExcludeTrailingPathDelimiter("C:\\" + kSo), "C:\\" + kSo);
-  EXPECT_EQ(win::ExcludeTrailingPathDelimiter("C:\\" + kSo + "\\"), "C:\\" + kSo);
-  EXPECT_EQ(win::ChangeFileExt("C:\\" + kYo, ".bmp"), "C:\\" + kYo + ".bmp");
-  EXPECT_EQ(win::ChangeFileExt("C:\\a.b\\c.jpg", ".bmp"), "C:\\a.b\\c.bmp");
-  EXPECT_EQ(win::ChangeFileExt("C:\\a.b\\c", ".bmp"), "C:\\a.b\\c.bmp");
+  EXPECT_EQ(rtl::LastDelimiter("\\", "C:\\" + kHyo), 3);
+  EXPECT_EQ(rtl::LastDelimiter("\\", kSo + kYo), 0);
+  EXPECT_EQ(rtl::IncludeTrailingPathDelimiter("C:\\" + kHyo), "C:\\" + kHyo + "\\");
+  EXPECT_EQ(rtl::IncludeTrailingPathDelimiter("C:\\"), "C:\\");
+  EXPECT_EQ(rtl::IncludeTrailingPathDelimiter(""), "\\");
+  EXPECT_EQ(rtl::ExcludeTrailingPathDelimiter("C:\\" + kSo), "C:\\" + kSo);
+  EXPECT_EQ(rtl::ExcludeTrailingPathDelimiter("C:\\" + kSo + "\\"), "C:\\" + kSo);
+  EXPECT_EQ(rtl::ChangeFileExt("C:\\" + kYo, ".bmp"), "C:\\" + kYo + ".bmp");
+  EXPECT_EQ(rtl::ChangeFileExt("C:\\a.b\\c.jpg", ".bmp"), "C:\\a.b\\c.bmp");
+  EXPECT_EQ(rtl::ChangeFileExt("C:\\a.b\\c", ".bmp"), "C:\\a.b\\c.bmp");
 }
 
 TEST_F(SysUtilsTest, DriveAndDirOfRootsAndNetworkPaths) {
@@ -67,8 +68,8 @@ TEST_F(SysUtilsTest, DriveAndDirOfRootsAndNetworkPaths) {
       {"", "", ""},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(win::ExtractFileDrive(cases[i].Path), cases[i].Drive) << "case " << i << ": " << cases[i].Path;
-    EXPECT_EQ(win::ExtractFileDir(cases[i].Path), cases[i].Dir) << "case " << i << ": " << cases[i].Path;
+    EXPECT_EQ(rtl::ExtractFileDrive(cases[i].Path), cases[i].Drive) << "case " << i << ": " << cases[i].Path;
+    EXPECT_EQ(rtl::ExtractFileDir(cases[i].Path), cases[i].Dir) << "case " << i << ": " << cases[i].Path;
   }
 }
 
@@ -88,29 +89,29 @@ TEST_F(SysUtilsTest, IntegerConversion) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     int v = 12345;
-    EXPECT_EQ(win::TryStrToInt(c.Text, v), c.Ok) << "case " << i << ": '" << c.Text << "'";
+    EXPECT_EQ(rtl::TryStrToInt(c.Text, v), c.Ok) << "case " << i << ": '" << c.Text << "'";
     if (c.Ok) {
       EXPECT_EQ(v, c.Value) << "case " << i << ": '" << c.Text << "'";
-      EXPECT_EQ(win::StrToInt(c.Text), c.Value) << "case " << i;
+      EXPECT_EQ(rtl::StrToInt(c.Text), c.Value) << "case " << i;
     } else {
-      EXPECT_EQ(win::StrToIntDef(c.Text, -9), -9) << "case " << i << ": '" << c.Text << "'";
+      EXPECT_EQ(rtl::StrToIntDef(c.Text, -9), -9) << "case " << i << ": '" << c.Text << "'";
     }
   }
   try {
-    win::StrToInt("12x");
+    rtl::StrToInt("12x");
     FAIL() << "no exception";
-  } catch (const win::EConvertError& e) {
+  } catch (const rtl::EConvertError& e) {
     EXPECT_EQ(e.Message(), "'12x' is not a valid integer value");
   }
-  EXPECT_EQ(win::StrToInt64("9223372036854775807"), INT64_MAX);
-  EXPECT_EQ(win::StrToInt64("0xFFFFFFFFFF"), 0xFFFFFFFFFFll);
-  EXPECT_EQ(win::StrToInt64Def("9223372036854775808", 7), 7);
-  EXPECT_THROW(win::StrToInt64("x"), win::EConvertError);
-  EXPECT_EQ(win::IntToStr(-1234567890123ll), "-1234567890123");
+  EXPECT_EQ(rtl::StrToInt64("9223372036854775807"), INT64_MAX);
+  EXPECT_EQ(rtl::StrToInt64("0xFFFFFFFFFF"), 0xFFFFFFFFFFll);
+  EXPECT_EQ(rtl::StrToInt64Def("9223372036854775808", 7), 7);
+  EXPECT_THROW(rtl::StrToInt64("x"), rtl::EConvertError);
+  EXPECT_EQ(rtl::IntToStr(-1234567890123ll), "-1234567890123");
 }
 
 TEST_F(SysUtilsTest, FormatCases) {
-  using win::Format;
+  using rtl::Format;
   struct Case {
     std::string Got, Want;
   } cases[] = {
@@ -140,42 +141,42 @@ TEST_F(SysUtilsTest, FormatCases) {
 }
 
 TEST_F(SysUtilsTest, FormatMismatchRaises) {
-  EXPECT_THROW(win::Format("%d", "text"), win::EConvertError);
-  EXPECT_THROW(win::Format("%s", 1), win::EConvertError);
-  EXPECT_THROW(win::Format("%f", 1), win::EConvertError);
-  EXPECT_THROW(win::Format("%d %d", 1), win::EConvertError);
-  EXPECT_THROW(win::Format("%q", 1), win::EConvertError);
-  EXPECT_THROW(win::Format("50%"), win::EConvertError);
+  EXPECT_THROW(rtl::Format("%d", "text"), rtl::EConvertError);
+  EXPECT_THROW(rtl::Format("%s", 1), rtl::EConvertError);
+  EXPECT_THROW(rtl::Format("%f", 1), rtl::EConvertError);
+  EXPECT_THROW(rtl::Format("%d %d", 1), rtl::EConvertError);
+  EXPECT_THROW(rtl::Format("%q", 1), rtl::EConvertError);
+  EXPECT_THROW(rtl::Format("50%"), rtl::EConvertError);
 }
 
 TEST_F(SysUtilsTest, StringHelpers) {
-  EXPECT_EQ(win::Trim(" \t a b \r\n"), "a b");
-  EXPECT_EQ(win::TrimLeft("  a "), "a ");
-  EXPECT_EQ(win::TrimRight("  a "), "  a");
-  EXPECT_EQ(win::Trim(" " + kHyo + " "), kHyo);
+  EXPECT_EQ(rtl::Trim(" \t a b \r\n"), "a b");
+  EXPECT_EQ(rtl::TrimLeft("  a "), "a ");
+  EXPECT_EQ(rtl::TrimRight("  a "), "  a");
+  EXPECT_EQ(rtl::Trim(" " + kHyo + " "), kHyo);
   // ア is 0x83 0x41: its trail byte is an ASCII 'A' and must not change.
   const std::string a = "\x83\x41";
-  EXPECT_EQ(win::LowerCase("AbC" + a), "abc" + a);
-  EXPECT_EQ(win::AnsiUpperCase("x\x83\x61y"), "X\x83\x61Y");
-  EXPECT_EQ(win::CompareText("abc", "ABC"), 0);
-  EXPECT_LT(win::CompareText("abc", "abd"), 0);
-  EXPECT_GT(win::CompareText("abcd", "ABC"), 0);
-  EXPECT_TRUE(win::SameText("Quillon.INI", "quillon.ini"));
-  EXPECT_EQ(win::Pos("lo", "hello"), 4);
-  EXPECT_EQ(win::Pos("x", "hello"), 0);
+  EXPECT_EQ(rtl::LowerCase("AbC" + a), "abc" + a);
+  EXPECT_EQ(rtl::AnsiUpperCase("x\x83\x61y"), "X\x83\x61Y");
+  EXPECT_EQ(rtl::CompareText("abc", "ABC"), 0);
+  EXPECT_LT(rtl::CompareText("abc", "abd"), 0);
+  EXPECT_GT(rtl::CompareText("abcd", "ABC"), 0);
+  EXPECT_TRUE(rtl::SameText("Quillon.INI", "quillon.ini"));
+  EXPECT_EQ(rtl::Pos("lo", "hello"), 4);
+  EXPECT_EQ(rtl::Pos("x", "hello"), 0);
 }
 
 TEST_F(SysUtilsTest, ExceptionsCarryTheirTexts) {
   win::SetLastError(5);
   try {
-    win::RaiseLastOSError();
+    rtl::RaiseLastOSError();
     FAIL();
-  } catch (const win::EOSError& e) {
+  } catch (const rtl::EOSError& e) {
     EXPECT_EQ(e.ErrorCode, 5u);
     EXPECT_NE(e.Message().find(win::SysErrorMessage(5)), std::string::npos);
   }
-  EXPECT_THROW(win::Assert(false, "x"), win::EAssertionFailed);
-  EXPECT_NO_THROW(win::Assert(true));
+  EXPECT_THROW(rtl::Assert(false, "x"), rtl::EAssertionFailed);
+  EXPECT_NO_THROW(rtl::Assert(true));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #pragma once
-// The run-time library's exceptions, path and string functions. All text is in
-// the ANSI code page and every search for '\', ':' or '.' is double-byte-aware.
+// The run-time library (unit SysUtils): the exception classes that every other
+// exception of the class library derives from, and the path, string, integer and
+// Format routines. It sits on the Windows stand-in and raises where the stand-in
+// returns codes. All text is in the ANSI code page and every search for '\', ':'
+// or '.' is double-byte-aware.
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -10,7 +13,7 @@
 
 #include "platform/win/WinTypes.h"
 
-namespace win {
+namespace rtl {
 
 class Exception : public std::exception {
  public:
@@ -27,8 +30,8 @@ class EAssertionFailed : public Exception { using Exception::Exception; };
 class EOutOfMemory : public Exception { using Exception::Exception; };
 class EOSError : public Exception {
  public:
-  EOSError(std::string message, DWORD code) : Exception(std::move(message)), ErrorCode(code) {}
-  DWORD ErrorCode;
+  EOSError(std::string message, win::DWORD code) : Exception(std::move(message)), ErrorCode(code) {}
+  win::DWORD ErrorCode;
 };
 // Raises EOSError with SysErrorMessage(GetLastError()).
 [[noreturn]] void RaiseLastOSError();
@@ -86,4 +89,4 @@ std::string Format(std::string_view format, const A&... args) {
   return FormatArgs(format, list, sizeof...(A));
 }
 
-}  // namespace win
+}  // namespace rtl
