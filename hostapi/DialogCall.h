@@ -32,15 +32,21 @@ bool RunDialogCall(TDialog*& ReleasedDialog, TBody&& Body, TAtExit&& AtExit) noe
       // The error display itself failed; the host still gets its answer.
     }
   }
-  try {
-    if (app != nullptr) AtExit(app);
-    if (dlg != nullptr) {
+  // Each clean-up step runs even when the one before it raised.
+  const auto guarded = [](auto&& step) noexcept {
+    try {
+      step();
+    } catch (...) {
+    }
+  };
+  if (app != nullptr) guarded([&] { AtExit(app); });
+  if (dlg != nullptr) {
+    guarded([&] {
       dlg->Release();
       ReleasedDialog = dlg;
-    }
-    if (!workingFolder.empty()) win::SetCurrentDir(workingFolder);
-  } catch (...) {
+    });
   }
+  if (!workingFolder.empty()) guarded([&] { win::SetCurrentDir(workingFolder); });
   return result;
 }
 
