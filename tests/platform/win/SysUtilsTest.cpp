@@ -134,6 +134,10 @@ TEST_F(SysUtilsTest, FormatCases) {
       {Format("100%%"), "100%"},
       {Format("%1:s %0:s %s", "a", "b"), "b a b"},
       {Format("%*d", 4, 7), "   7"},
+      {Format("%*d|%.*f", -4, 7, 3, 2.0), "7   |2.000"},  // a negative '*' width pads on the right
+      {Format("%n|%.0n", 1234567.891, -1234.5), "1,234,567.89|-1,234"},
+      {Format("%.3e|%g", 12345.678, 0.1), "1.235e+04|0.1"},
+      {Format("%D %S", 5, "x"), "5 x"},
       {Format("%u", 3000000000u), "3000000000"},
       {Format("no args"), "no args"},
   };
