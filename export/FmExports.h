@@ -35,14 +35,6 @@ class TTimer;
 
 namespace quillon {
 
-// One image of an export run: the entries of a run form one array in the
-// order of the selection; the first entry of a group holds the group's size.
-struct TExportEntry {
-  std::int32_t GroupSize = 0;  // first entry of a group: its number of entries; else 0
-  std::int32_t SrcIndex = 0;   // host index of the selected image
-  std::int32_t NewIndex = 0;   // host index of the new image record made for it
-};
-
 class TDlgExportMain : public vcl::TForm {
   VCL_DECLARE_FORM(TDlgExportMain)
 
@@ -143,41 +135,15 @@ class TDlgExportMain : public vcl::TForm {
   bool ExportFinished() const { return FExportFinished; }
 
  private:
-  friend bool ExportProccess(win::HWND HostWnd, THostList* Images, THostContext* Context, TSelectionList* Selection,
-                             const char* TempPath, THostContext* FolderContext,
-                             TSelectionList* FolderSelection) noexcept;
-
-  std::int32_t FSelCount = 0;
-  std::unique_ptr<TExportEntry[]> FGroups;
-  TExportEntry* FCurEntry = nullptr;
-  TExportEntry* FGroupStart = nullptr;
-  std::int32_t FStep = 0;
-  std::int32_t FDoneInGroup = 0;
-  std::int32_t FGroupsLeft = 0;
-  TNewImageRequest FNewImageReq{};
-  TRenderRequest FRenderReq{};
-  std::int32_t FPreviewIndex = 0;
-  char FSizeTempPath[256] = {};
-  TImageRecord* FSampleImage = nullptr;
+  std::int32_t FSelCount = 0;  // exportable selected images
   std::unique_ptr<vcl::TBitmap> FSampleBitmap;
-  std::int32_t FAnalysisCount = 0;
-  bool FSameDrive = false;
-  std::int64_t FDicomPerImage = 0;
-  std::int64_t FBmpPerImage = 0;
-  std::int64_t FJpegPerImage = 0;
-  std::int64_t FDicomNeed = 0;
-  std::int64_t FBmpNeed = 0;
-  std::int64_t FJpegNeed = 0;
   win::HWND FHostWnd = nullptr;
   THostList* FImages = nullptr;
   THostContext* FHostContext = nullptr;
   TSelectionList* FSelection = nullptr;
-  std::string FStorePath;
   std::string FTempDrive;
   TJpegInfo FJpegInfo;
   TPreviewSize FPreviewSize;
-  std::string FImageDataArea;
-  bool FMixedDrives = false;
   // Set by the finish sequence of a run: the export is complete.
   bool FExportFinished = false;
 };

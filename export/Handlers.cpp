@@ -1,6 +1,5 @@
-// The handlers of the format page and of the export run. Their work comes
-// with the format choice, the run control and the runs themselves; until
-// then they are bound and do nothing.
+// The handlers of the format page and of the export run. The form
+// description binds them; they do nothing, so Cancel ends the dialog.
 #include "export/FmExports.h"
 
 namespace quillon {

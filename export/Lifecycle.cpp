@@ -1,7 +1,5 @@
 // The export dialog's lifecycle: creation, showing and closing, and the
 // export call that creates, shows and releases the dialog.
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "export/FmExports.h"
@@ -38,14 +36,9 @@ TDlgExportMain::~TDlgExportMain() {
 }
 
 void TDlgExportMain::FormCreate(vcl::TObject* /*Sender*/) {
-  FPreviewIndex = -1;
   TabSheetSelType->SetTabVisible(false);
   TabSheetJqiBmpExec->SetTabVisible(false);
   PageCtrlExport->SetActivePage(TabSheetSelType);
-  std::memset(FSizeTempPath, 0, sizeof FSizeTempPath);
-  const std::string& tempPath = LoadResString(SSizeTempJpegPath);
-  std::memcpy(FSizeTempPath, tempPath.data(), std::min(tempPath.size(), sizeof FSizeTempPath - 1));
-  FSampleImage = nullptr;
   FSampleBitmap = std::make_unique<vcl::TBitmap>();
   FSampleBitmap->SetPixelFormat(vcl::pf24bit);
   FSampleBitmap->SetSize(512, 512);
@@ -64,29 +57,24 @@ void TDlgExportMain::FormShow(vcl::TObject* /*Sender*/) {
   OKBtn->SetCaption(LoadResString(FSelCount != 0 ? SCaptionRun : SCaptionClose));
   ImgPreview->SetWidth(FPreviewSize.xSize);
   ImgPreview->SetHeight(FPreviewSize.ySize);
-  if (CheckedFormat(RadioBtnBmp, RadioBtnJpeg) == 2) {
-    BitBtnJpegParam->SetEnabled(true);
-    // The JPEG destination check (SelectJpegDestination) joins here with the format page.
-  }
+  if (CheckedFormat(RadioBtnBmp, RadioBtnJpeg) == 2) BitBtnJpegParam->SetEnabled(true);
 }
 
 void TDlgExportMain::FormCloseQuery(vcl::TObject* /*Sender*/, bool& /*CanClose*/) {}
 
 void TDlgExportMain::FormClose(vcl::TObject* /*Sender*/, vcl::TCloseAction& /*Action*/) {
-  // No step may run once the dialog has closed: its entries are about to go.
+  // No tick may run once the dialog has closed.
   ProcTimer->SetEnabled(false);
   AnimateProc->Stop();
   const std::string& tempPath = LoadResString(SSizeTempJpegPath);
   if (rtl::FileExists(tempPath)) win::DeleteFileA(tempPath.c_str());
   FSampleBitmap.reset();
-  FGroups.reset();
-  FCurEntry = nullptr;
-  FGroupStart = nullptr;
   settings::WriteExportType(CheckedFormat(RadioBtnBmp, RadioBtnJpeg));
 }
 
 bool ExportProccess(win::HWND HostWnd, THostList* Images, THostContext* Context, TSelectionList* Selection,
-                    const char* TempPath, THostContext* FolderContext, TSelectionList* FolderSelection) noexcept {
+                    const char* TempPath, THostContext* /*FolderContext*/,
+                    TSelectionList* /*FolderSelection*/) noexcept {
   return RunDialogCall(
       gReleasedDialog,
       [&](vcl::TApplication* app, TDlgExportMain*& dlg) {
@@ -100,16 +88,6 @@ bool ExportProccess(win::HWND HostWnd, THostList* Images, THostContext* Context,
         dlg->StoreHostObjects(HostWnd, Images, Context, Selection, TempPath);
         dlg->WriteMakeBitmap();
         dlg->LoadSaveJpegInfo(0);
-        // The last format, as read: 0 DICOM, 1 BITMAP, 2 JPEG; other values select none.
-        std::int32_t initialFormat = settings::ReadExportType();
-        // The selection scan (CollectSelection with FolderContext and
-        // FolderSelection) and the format check (CheckAllFormats with the initial
-        // format) belong to the format page; until they are in, every call goes on
-        // to the dialog as for a selection with images to export.
-        static_cast<void>(FolderContext);
-        static_cast<void>(FolderSelection);
-        if (dlg->FMixedDrives) initialFormat = 2;
-        static_cast<void>(initialFormat);
         dlg->ShowModal();
         return dlg->ExportFinished();
       },

@@ -1,7 +1,6 @@
-// The handlers of the JPEG destination dialog. Their work comes with the
-// dialog's own behaviour (options and preview, file name and OK, the
-// destination browser, new folders, deleting); until then they are bound and
-// do nothing, so that OK and Cancel end the dialog with their modal results.
+// The handlers of the JPEG destination dialog. The form description binds
+// them; they do nothing, so OK and Cancel end the dialog with their modal
+// results.
 #include "jpegdialog/JPegChange.h"
 
 namespace quillon {

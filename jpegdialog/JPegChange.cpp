@@ -10,7 +10,6 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Graphics.h"
-#include "platform/vcl/Jpeg.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
@@ -26,10 +25,6 @@ TJpegSetForm* gReleasedDialog = nullptr;
 }  // namespace
 
 TJpegSetForm* JpegSetForm = nullptr;
-std::int32_t LastValidStartNo = 0;
-std::int32_t LastValidQuality = 0;
-std::int32_t NewFolderEditState = 0;
-std::int32_t FileDeletePending = 0;
 
 // clang-format off
 VCL_PUBLISHED_BEGIN(TJpegSetForm)

@@ -4,16 +4,11 @@
 // the file name or name pattern, the start number, the quality and the
 // decoding options. Its components are published fields and its event
 // handlers published methods.
-#include <cstdint>
-#include <memory>
-#include <string>
-
 #include "platform/vcl/Forms.h"
 
 namespace vcl {
 class TBevel;
 class TBitBtn;
-class TBitmap;
 class TCanvas;
 class TCheckBox;
 class TComboBox;
@@ -24,7 +19,6 @@ class TFileListBox;
 class TFilterComboBox;
 class TGroupBox;
 class TImage;
-class TJPEGImage;
 class TLabel;
 class TMainMenu;
 class TMenuItem;
@@ -143,25 +137,15 @@ class TJpegSetForm : public vcl::TForm {
   void PopupMenuDirlbPopup(vcl::TObject* Sender);
   void JPEGedtKeyUp(vcl::TObject* Sender, vcl::WORD& Key, vcl::TShiftState Shift);
 
-  // Takes the picture and its overlay; run once after creation, before the
-  // dialog is shown. The fifth value is not read.
+  // Called with the host's picture and its overlay once after creation,
+  // before the dialog is shown; the fifth value is not read. The dialog shows
+  // no preview, so it reads none of them.
   void LoadPreviewImage(vcl::TCanvas* ImageCanvas, vcl::TCanvas* OverlayCanvas, int Width, int Height, int Value);
-
- private:
-  std::unique_ptr<vcl::TBitmap> FSourceBitmap;
-  std::unique_ptr<vcl::TJPEGImage> FJpegImage;
-  char FTempJpegPath[256] = {};
-  bool FUseTypedName = false;
-  std::string FStartDir;
-  std::string FJpegFolder;
 };
 
-// Unit-level values, kept across dialog instances for the life of the library.
-extern TJpegSetForm* JpegSetForm;        // the dialog that a caller created last
-extern std::int32_t LastValidStartNo;    // last start number that passed its check
-extern std::int32_t LastValidQuality;    // last quality that passed its check
-extern std::int32_t NewFolderEditState;  // state of the in-place folder-name editor
-extern std::int32_t FileDeletePending;   // a file deletion waits for the file list's next change
+// The dialog that a caller created last (it names a released dialog after
+// the call).
+extern TJpegSetForm* JpegSetForm;
 
 // The JPEG destination dialog for one picture that the host has drawn; the
 // body of the exported function. True when the dialog closed with OK. No

@@ -323,7 +323,7 @@ TEST_F(FormDescriptions, ShowingClosesUpTheFormatPage) {
   EXPECT_EQ(d->BitBtnJpegParam->Top(), 90);
   EXPECT_EQ(d->Bevel2->Top(), 137);
   EXPECT_EQ(d->HanreiGroupBox->Top(), 159);
-  EXPECT_EQ(d->OKBtn->Caption(), LoadResString(SCaptionClose));  // nothing to export yet
+  EXPECT_EQ(d->OKBtn->Caption(), LoadResString(SCaptionClose));  // no image counted
   EXPECT_EQ(d->ImgPreview->Width(), 256);
   EXPECT_EQ(d->ImgPreview->Height(), 256);
   EXPECT_TRUE(d->BitBtnJpegParam->Enabled());
