@@ -46,17 +46,17 @@ THostStudy::~THostStudy() = default;
 
 void THostStudy::SyncImageList() { SyncList(FImageList, FItems); }
 
-std::int32_t THostStudy::AddImage(const TImageSpec& spec) {
-  const int columns = std::max(spec.Columns, 1), rows = std::max(spec.Rows, 1);
+std::int32_t THostStudy::AddImage(const TSliceRecipe& recipe) {
+  const int columns = std::max(recipe.Columns, 1), rows = std::max(recipe.Rows, 1);
   auto stored = std::make_unique<TStoredImage>();
   TImageRecord& r = *stored->Record;
-  stored->Pixels = MakeHeadPhantom(columns, rows, spec.Slice, spec.SliceCount);
+  stored->Pixels = MakeHeadPhantom(columns, rows, recipe.Slice, recipe.SliceCount);
   r.Pixels = stored->Pixels.data();
   r.Columns = columns;
   r.Rows = rows;
   r.Columns2 = r.Columns3 = columns;
   r.Rows2 = r.Rows3 = rows;
-  if (spec.Bitmap) {
+  if (recipe.Bitmap) {
     stored->Bitmap = std::make_unique<vcl::TBitmap>();
     stored->Bitmap->SetPixelFormat(vcl::pf24bit);
     stored->Bitmap->SetSize(columns, rows);
@@ -64,31 +64,31 @@ std::int32_t THostStudy::AddImage(const TImageSpec& spec) {
   }
   // Attributes that a new image receives unchanged: a recognisable pattern.
   for (std::size_t i = 0; i < sizeof r.CopiedAttributes; ++i)
-    r.CopiedAttributes[i] = static_cast<std::uint8_t>((i * 31 + static_cast<std::size_t>(spec.Slice)) & 0xFF);
-  r.OutputKind = spec.OutputKind;
-  r.Exportable = spec.Exportable ? 1 : 0;
+    r.CopiedAttributes[i] = static_cast<std::uint8_t>((i * 31 + static_cast<std::size_t>(recipe.Slice)) & 0xFF);
+  r.OutputKind = recipe.OutputKind;
+  r.Exportable = recipe.Exportable ? 1 : 0;
   r.OneValue1 = r.OneValue2 = 1;
-  r.GroupNumber = spec.GroupNumber;
-  SetHostText(r.FilePath, spec.FilePath);
-  r.Status = spec.Status;
+  r.GroupNumber = recipe.GroupNumber;
+  SetHostText(r.FilePath, recipe.FilePath);
+  r.Status = recipe.Status;
   for (THeaderBlock* h : {&r.MainHeader, &r.WorkHeader}) {
-    SetHostText(h->PatientNumber, spec.PatientNumber);
-    SetHostText(h->HeaderVersion, spec.HeaderVersion);
-    SetHostText(h->ImageKind, spec.ImageKind);
+    SetHostText(h->PatientNumber, recipe.PatientNumber);
+    SetHostText(h->HeaderVersion, recipe.HeaderVersion);
+    SetHostText(h->ImageKind, recipe.ImageKind);
     SetHostText(h->KindSuffix, "O");
-    SetHostText(h->StudyNumber, spec.StudyNumber);
-    SetHostText(h->SeriesNumber, spec.SeriesNumber);
-    SetHostText(h->ImageNumber, spec.ImageNumber);
-    h->WindowLevelA = spec.WindowLevelA;
-    h->WindowWidthA = spec.WindowWidthA;
-    h->WindowLevelB = spec.WindowLevelB;
-    h->WindowWidthB = spec.WindowWidthB;
-    h->WindowLevelC = spec.WindowLevelC;
-    h->WindowWidthC = spec.WindowWidthC;
-    h->MatrixSize1 = spec.MatrixSize1 != 0 ? spec.MatrixSize1 : static_cast<std::int16_t>(columns);
-    h->MatrixSize2 = spec.MatrixSize2 != 0 ? spec.MatrixSize2 : static_cast<std::int16_t>(rows);
+    SetHostText(h->StudyNumber, recipe.StudyNumber);
+    SetHostText(h->SeriesNumber, recipe.SeriesNumber);
+    SetHostText(h->ImageNumber, recipe.ImageNumber);
+    h->WindowLevelA = recipe.WindowLevelA;
+    h->WindowWidthA = recipe.WindowWidthA;
+    h->WindowLevelB = recipe.WindowLevelB;
+    h->WindowWidthB = recipe.WindowWidthB;
+    h->WindowLevelC = recipe.WindowLevelC;
+    h->WindowWidthC = recipe.WindowWidthC;
+    h->MatrixSize1 = recipe.MatrixSize1 != 0 ? recipe.MatrixSize1 : static_cast<std::int16_t>(columns);
+    h->MatrixSize2 = recipe.MatrixSize2 != 0 ? recipe.MatrixSize2 : static_cast<std::int16_t>(rows);
     SetHostText(h->PreviousImageKind, "    ");
-    SetHostText(h->GroupKey, spec.GroupKey);
+    SetHostText(h->GroupKey, recipe.GroupKey);
     SetHostText(h->ClearedText1, "REMARK");
     SetHostText(h->ClearedText2, "OPERATOR");
   }
@@ -219,22 +219,22 @@ std::int32_t BuildCtStudy(THostStudy& study, const TStudyOptions& options) {
         const bool last = p == options.Patients && s == options.StudiesPerPatient && se == options.SeriesPerStudy;
         const int images = options.SlicesPerSeries + (last ? options.AnalysisImages : 0);
         for (int i = 1; i <= images; ++i) {
-          TImageSpec spec;
-          spec.Columns = options.Columns;
-          spec.Rows = options.Rows;
-          spec.Slice = std::min(i, options.SlicesPerSeries) - 1;
-          spec.SliceCount = options.SlicesPerSeries;
-          spec.PatientNumber = patient;
-          spec.StudyNumber = studyNo;
-          spec.SeriesNumber = seriesNo;
-          spec.ImageNumber = std::to_string(i);
-          spec.GroupKey = key;
-          spec.GroupNumber = group;
-          spec.Status = options.Status;
+          TSliceRecipe recipe;
+          recipe.Columns = options.Columns;
+          recipe.Rows = options.Rows;
+          recipe.Slice = std::min(i, options.SlicesPerSeries) - 1;
+          recipe.SliceCount = options.SlicesPerSeries;
+          recipe.PatientNumber = patient;
+          recipe.StudyNumber = studyNo;
+          recipe.SeriesNumber = seriesNo;
+          recipe.ImageNumber = std::to_string(i);
+          recipe.GroupKey = key;
+          recipe.GroupNumber = group;
+          recipe.Status = options.Status;
           const bool analysis = i > options.SlicesPerSeries;
           const char* ext = analysis ? ((i - options.SlicesPerSeries) % 2 == 1 ? ".bmp" : ".jpg") : ".dcm";
-          spec.FilePath = folder + "\\IMG" + Padded(i, 4) + ext;
-          selection.push_back(study.AddImage(spec));
+          recipe.FilePath = folder + "\\IMG" + Padded(i, 4) + ext;
+          selection.push_back(study.AddImage(recipe));
         }
         study.AddSeriesItem(seriesPosition, images);
       }

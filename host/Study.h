@@ -16,8 +16,9 @@ class TBitmap;
 
 namespace quillon::host {
 
-// What one image of a study carries.
-struct TImageSpec {
+// A recipe for one synthetic slice: the part of the head phantom it shows and
+// what its image record carries. AddImage makes the record from it.
+struct TSliceRecipe {
   int Columns = 64;
   int Rows = 64;
   int Slice = 0;       // position of the slice in the phantom
@@ -65,7 +66,7 @@ class THostStudy {
   THostStudy& operator=(const THostStudy&) = delete;
 
   // Appends an image record and returns its index.
-  std::int32_t AddImage(const TImageSpec& spec);
+  std::int32_t AddImage(const TSliceRecipe& recipe);
   // Appends a nil item and returns its index.
   std::int32_t AddNil();
   // Appends a record of columns x rows with zero pixels and a 24-bit bitmap,
