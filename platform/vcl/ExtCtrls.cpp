@@ -104,12 +104,12 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
 
 void TTimer::Restart() {
   static std::uint64_t serial = 0;
-  FDue = Application()->Now() + FInterval;
+  FDue = Application()->Now() + Period();
   FSerial = ++serial;
 }
 
 void TTimer::Tick() {
-  FDue = Application()->Now() + std::max(1u, FInterval);
+  FDue = Application()->Now() + Period();
   ++FTicks;
   TNotifyEvent handler = OnTimer;
   Application()->Dispatch([&] { handler(this); }, this);

@@ -122,18 +122,24 @@ class TImage : public TGraphicControl {
 };
 
 // A timer on the back-end's clock. It runs while it is enabled, its interval
-// is above 0 and it has a handler; it is first due Interval milliseconds after
-// it was enabled (or its interval set), then every Interval milliseconds
-// after each tick. An exception escaping OnTimer goes to the application's
-// error display and the timer goes on.
+// is above 0 and it has a handler; it is first due one period after it was
+// enabled (or its interval set), then one period after each tick. The period
+// is the interval, but never below the system's minimum of 10 ms
+// (TimerMinimumInterval): an interval of 1 ms runs at 10 ms, as the system
+// runs it. An exception escaping OnTimer goes to the application's error
+// display and the timer goes on.
+constexpr unsigned TimerMinimumInterval = 10;
+
 class TTimer : public TComponent {
  public:
   explicit TTimer(TComponent* AOwner);
   ~TTimer() override;
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool v);
+  // The interval as set (Period is the one that runs).
   unsigned Interval() const { return FInterval; }
   void SetInterval(unsigned ms);
+  unsigned Period() const { return FInterval < TimerMinimumInterval ? TimerMinimumInterval : FInterval; }
   // Sets the handler and restarts the interval.
   void SetOnTimer(TNotifyEvent handler);
 

@@ -481,6 +481,30 @@ TEST_F(Headless, TimersTickInDueOrder) {
   EXPECT_EQ(order, "T10 T20 S25 T30 T40 S50 T50 ");
 }
 
+TEST_F(Headless, AnIntervalBelowTheSystemsMinimumRunsAtTenMilliseconds) {
+  struct TCase {
+    unsigned Interval;
+    std::vector<std::uint64_t> At;  // after the start
+  };
+  const TCase cases[] = {{1, {10, 20, 30}}, {9, {10, 20, 30}}, {10, {10, 20, 30}}, {15, {15, 30, 45}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "interval " << c.Interval);
+    auto form = Form(kTimer);
+    auto* timer = form->Get<vcl::TTimer>("Timer");
+    timer->SetInterval(c.Interval);
+    std::vector<std::uint64_t> at;
+    const std::uint64_t start = UI.Now();
+    form->Hooks["Ticked:Timer"] = [&] { at.push_back(UI.Now() - start); };
+    UI.Script("TProbeForm")
+        .Do([&](vcl::TCustomForm&) { timer->SetEnabled(true); })
+        .WaitTicks(3)
+        .Do([](vcl::TCustomForm& f) { f.SetModalResult(vcl::mrOk); });
+    form->ShowModal();
+    EXPECT_EQ(at, c.At);
+    EXPECT_EQ(timer->Interval(), c.Interval) << "the interval reads as it was set";
+  }
+}
+
 TEST_F(Headless, AnExceptionOfAHandlerIsShownAndTheProgramGoesOn) {
   auto form = Form(std::string(kTimer).replace(std::string(kTimer).rfind("end"), 3, R"(
   object Boom: TButton
