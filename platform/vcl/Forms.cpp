@@ -484,6 +484,10 @@ void TApplication::ShowException(const std::exception& e) {
     message = we->Message();
   else
     message = e.what();
+  // The display ends the message with a full stop when its last character
+  // sorts above "." (a double-byte character always does); a message that
+  // ends in "." or ")" is shown as it is.
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
   win::MessageBoxA(FHandle, message.c_str(), FTitle.c_str(), win::MB_OK | win::MB_ICONERROR);
 }
 

@@ -350,7 +350,9 @@ class TApplication : public TComponent {
 
   // The default error display; call it inside a catch block. An exception
   // with a message is shown as a message box (caption Title, error icon,
-  // OK) unless OnException is set, which then gets it.
+  // OK) unless OnException is set, which then gets it. The text shown ends
+  // with a full stop: one is added when the message's last character sorts
+  // above "." ("done" is shown as "done.", "(code 5)" as it is).
   void HandleException(TObject* Sender);
   void ShowException(const std::exception& e);
   std::function<void(TObject* Sender, const std::exception& E)> OnException;

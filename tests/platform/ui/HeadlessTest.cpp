@@ -519,9 +519,9 @@ end)"));
   };
   const std::string title = vcl::Application()->Title();
   UI.Script("TProbeForm")
-      .Expect({.Text = "'x' is not a valid integer value", .Caption = title, .Icon = "error", .Kind = "MessageBoxA"})
+      .Expect({.Text = "'x' is not a valid integer value.", .Caption = title, .Icon = "error", .Kind = "MessageBoxA"})
       .Click("Boom")
-      .Expect({.Text = "tick failed"})
+      .Expect({.Text = "tick failed."})
       .Do([&](vcl::TCustomForm&) { timer->SetEnabled(true); })
       .WaitTicks(3)
       .Do([](vcl::TCustomForm& f) { f.SetModalResult(vcl::mrOk); });
@@ -529,6 +529,27 @@ end)"));
   EXPECT_EQ(ticks, 3) << "the timer went on after its handler failed";
   ASSERT_EQ(UI.Boxes().size(), 2u);
   EXPECT_EQ(UI.Boxes()[0].Form, "TProbeForm");
+}
+
+TEST_F(Headless, TheDefaultErrorDisplayEndsAMessageWithAFullStop) {
+  struct TCase {
+    const char* Message;
+    const char* Shown;
+  };
+  // A last character that sorts above "." gets one; ")" and "." sort at or below it.
+  const TCase cases[] = {
+      {"tick failed", "tick failed."},     {"done.", "done."},      {"(code 5)", "(code 5)"},
+      {"a, b,", "a, b,"},                  {"E:\\Photos\\", "E:\\Photos\\."},  {"無効なドライブ", "無効なドライブ."},
+      {"保存できません。", "保存できません。."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "message \"" << c.Message << "\"");
+    UI.ExpectBox({.Text = c.Shown, .Caption = vcl::Application()->Title(), .Icon = "error", .Buttons = "OK",
+                  .Kind = "MessageBoxA"});
+    vcl::Application()->Dispatch([&] { throw vcl::EInvalidOperation(win::AnsiFromUtf8(c.Message)); });
+    ASSERT_FALSE(UI.Boxes().empty());
+    EXPECT_EQ(UI.Boxes().back().Text, win::AnsiFromUtf8(c.Shown));
+  }
 }
 
 TEST_F(Headless, MessageDialogsHaveTheCaptionOfTheirTypeAndAreAnswered) {

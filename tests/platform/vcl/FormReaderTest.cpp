@@ -177,7 +177,7 @@ object FieldForm: TFieldForm
   end
 end
 )");
-  UI.ExpectBox({.Text = "create failed", .Icon = "error"});
+  UI.ExpectBox({.Text = "create failed.", .Icon = "error"});
   std::unique_ptr<TFieldForm> form(vcl::CreateForm<TFieldForm>(nullptr, "TFIELDFORM"));
   EXPECT_NE(form->NameEdit, nullptr);
 }
