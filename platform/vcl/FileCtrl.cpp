@@ -137,13 +137,13 @@ TDriveComboBox::~TDriveComboBox() {
 
 void TDriveComboBox::SetDrive(char drive) {
   const char letter = UpperLetter(drive);
+  if (letter < 'A' || letter > 'Z') return;
   int row = -1;
   for (int i = 0; i < Items()->Count() && row < 0; ++i)
     if (RowDrive(i) == letter) row = i;
-  if (row < 0) return;
-  if (letter == FDrive && ItemIndex() == row) return;
+  if (letter == FDrive && (row < 0 || ItemIndex() == row)) return;
   FDrive = letter;
-  SetItemIndex(row);
+  if (row >= 0) SetItemIndex(row);
   if (Loading()) return;
   if (FDirList != nullptr) FDirList->SetDrive(letter);
   Change();

@@ -26,8 +26,11 @@ class TDriveComboBox : public TCustomComboBox {
   ~TDriveComboBox() override;
   // The selected drive letter (upper case; kept when no row is selected).
   char Drive() const { return FDrive; }
-  // Selects the row of that drive (any case); no row for it: nothing
-  // changes. A new drive moves the linked directory list to it and runs OnChange.
+  // Takes the drive letter (any case) and selects its row. A drive whose row
+  // was deleted is taken all the same, and the selected row stays as it was.
+  // A new drive moves the linked directory list to it (which raises
+  // win::EOSError for a drive it cannot enter) and runs OnChange; the drive
+  // selected already, or a character that is no letter, changes nothing.
   void SetDrive(char drive);
   TTextCase TextCase() const { return FTextCase; }
   void SetTextCase(TTextCase c);

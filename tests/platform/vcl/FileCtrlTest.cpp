@@ -79,8 +79,8 @@ TEST_F(FileControls, TheDriveComboMovesItsFolderListAndReportsANewDrive) {
   EXPECT_EQ(folders->Directory(), "E:\\");
   EXPECT_EQ(win::GetCurrentDir(), "E:\\");
   drives->SetDrive('E');
-  drives->SetDrive('Q');
-  EXPECT_EQ(changes, 1) << "the same drive, or one without a row, changes nothing";
+  drives->SetDrive('\\');
+  EXPECT_EQ(changes, 1) << "the same drive, or a character that is no drive letter, changes nothing";
   folders->SetDirectory("C:\\a");
   EXPECT_EQ(drives->Drive(), 'C') << "the folder list takes its drive combo along";
   EXPECT_EQ(drives->ItemIndex(), 0);
@@ -88,8 +88,42 @@ TEST_F(FileControls, TheDriveComboMovesItsFolderListAndReportsANewDrive) {
   drives->SetDrive('E');
   drives->Items()->Delete(1);
   EXPECT_EQ(drives->ItemIndex(), 1) << "rows can be deleted";
-  drives->SetDrive('D');
-  EXPECT_EQ(drives->Drive(), 'E') << "D has no row any more: nothing happens";
+}
+
+// The removable-only rule deletes rows, and the destination browser still
+// sets a drive combo to a saved folder on one of those drives.
+TEST_F(FileControls, ADriveWhoseRowWasDeletedIsStillTakenWithItsFolderListAndChangeEvent) {
+  auto* visible = Make<vcl::TDriveComboBox>();
+  auto* hidden = Make<vcl::TDriveComboBox>();
+  auto* folders = Make<vcl::TDirectoryListBox>();
+  hidden->SetDirList(folders);
+  std::vector<std::string> events;
+  visible->OnChange = [&](vcl::TObject*) { events.push_back(std::string("visible ") + visible->Drive()); };
+  hidden->OnChange = [&](vcl::TObject*) { events.push_back(std::string("hidden ") + hidden->Drive() + " " + folders->Directory()); };
+  hidden->SetDrive('E');
+  visible->SetDrive('E');
+  events.clear();
+  for (auto* combo : {visible, hidden}) combo->Items()->Delete(0);  // C: goes, E: is row 1 now
+  ASSERT_EQ(hidden->ItemIndex(), 1);
+
+  visible->SetDrive('c');
+  hidden->SetDrive('c');
+  EXPECT_EQ(visible->Drive(), 'C');
+  EXPECT_EQ(hidden->Drive(), 'C');
+  EXPECT_EQ(hidden->ItemIndex(), 1) << "without a row for the drive the selection stays";
+  EXPECT_EQ(folders->Directory(), "C:\\") << "the linked folder list follows";
+  EXPECT_EQ(events, (std::vector<std::string>{"visible C", "hidden C C:\\"}));
+
+  events.clear();
+  visible->SetDrive('C');
+  hidden->SetDrive('C');
+  EXPECT_TRUE(events.empty()) << "the drive was selected already";
+
+  hidden->SetDrive('E');
+  folders->SetDirectory("C:\\a");
+  EXPECT_EQ(hidden->Drive(), 'C') << "the folder list takes its combo along to a drive without a row";
+  EXPECT_EQ(hidden->ItemIndex(), 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"hidden E E:\\", "hidden C C:\\a"}));
 }
 
 TEST_F(FileControls, TheFolderListShowsRootPathAndSubFoldersAndMovesTheWorkingFolder) {
