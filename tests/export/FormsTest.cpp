@@ -3,7 +3,6 @@
 // that the dialogs rely on arrive as written.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,7 +20,7 @@
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
 #include "strings/UnMyConsts.h"
-#include "tests/export/ConfigFolder.h"
+#include "tests/support/ConfigFolder.h"
 
 namespace quillon {
 namespace {
@@ -340,11 +339,11 @@ TEST_F(FormDescriptions, ClosingStoresTheCheckedFormatAndDeletesTheTemporaryJpeg
     std::unique_ptr<TDlgExportMain> d(vcl::CreateForm<TDlgExportMain>(nullptr, "TDLGEXPORTMAIN"));
     if (cases[i].Radio) dynamic_cast<vcl::TRadioButton*>(d->FindComponent(cases[i].Radio))->SetChecked(true);
     const bool withTemp = i % 2 == 0;
-    const auto temp = FConfig.Linux("Host/Datas/TempImages/SizeVokJqExportTemp.Jpg");
+    const std::string temp = "Host/Datas/TempImages/SizeVokJqExportTemp.Jpg";
     if (withTemp) FConfig.Write(temp, "jpeg");
     vcl::TCloseAction action = vcl::caHide;
     d->FormClose(d.get(), action);
-    EXPECT_FALSE(std::filesystem::exists(temp));
+    EXPECT_FALSE(FConfig.Exists(temp));
     EXPECT_NE(FConfig.ReadIni().find("[ExportInfo]\r\nExportType=" + std::to_string(cases[i].Stored) + "\r\n"),
               std::string::npos)
         << FConfig.ReadIni();

@@ -7,7 +7,7 @@
 
 #include "export/Settings.h"
 #include "platform/win/Paths.h"
-#include "tests/export/ConfigFolder.h"
+#include "tests/support/ConfigFolder.h"
 
 namespace quillon {
 namespace {
@@ -115,8 +115,8 @@ TEST(LoadSaveJpegInfo, KeepsOtherLinesAndRewritesExistingKeysInPlace) {
 
 TEST(LoadSaveJpegInfo, SaveReturnsToTheRecordedWorkingFolderFirst) {
   ConfigFolder cfg;
-  std::filesystem::create_directories(cfg.Linux("Other/Deep"));
-  std::filesystem::create_directories(cfg.Linux("Other/Datas/ComDatas"));
+  cfg.MakeDir("Other/Deep");
+  cfg.MakeDir("Other/Datas/ComDatas");
   TJpegInfo info;
   settings::LoadSaveJpegInfo(info, 0);
   ASSERT_TRUE(win::SetCurrentDir("C:\\Other\\Deep"));
@@ -129,7 +129,7 @@ TEST(LoadSaveJpegInfo, SaveReturnsToTheRecordedWorkingFolderFirst) {
   const std::string text = cfg.ReadIni();
   EXPECT_NE(text.find("JpegCompress=100\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("JpegDriveName=E:\\Photos\r\n"), std::string::npos) << text;
-  EXPECT_FALSE(std::filesystem::exists(cfg.Linux("Other/Datas/ComDatas/Quillon.ini")));
+  EXPECT_FALSE(cfg.Exists("Other/Datas/ComDatas/Quillon.ini"));
 }
 
 TEST(ConvertOldNameCodes, Examples) {
@@ -185,7 +185,7 @@ TEST(MigrateJpegNameKeys, LeavesTheFileAloneUnlessTheKeyIsSpeltExactly) {
   }
   ConfigFolder missing;
   settings::MigrateJpegNameKeys(ConfigFileName());
-  EXPECT_FALSE(std::filesystem::exists(missing.IniPath()));
+  EXPECT_FALSE(missing.Exists(ConfigFolder::kIni));
 }
 
 TEST(MigrateJpegNameKeys, OtherLetterCaseIsStillLoadedAndLimited) {
@@ -212,7 +212,7 @@ TEST(WriteMakeBitmap, WritesThePreviewSize) {
 TEST(ExportType, ReadsWithDefaultAndWritesBackTheWholeFile) {
   ConfigFolder cfg;
   EXPECT_EQ(settings::ReadExportType(), 0);
-  EXPECT_FALSE(std::filesystem::exists(cfg.IniPath()));
+  EXPECT_FALSE(cfg.Exists(ConfigFolder::kIni));
   cfg.WriteIni(Ini({"[JpegInfo]", "JpegFileNo=3", "[ExportInfo]", "ExportType=7"}));
   EXPECT_EQ(settings::ReadExportType(), 7);
   settings::WriteExportType(2);

@@ -1,42 +1,28 @@
 #pragma once
-// A host machine in a fresh temporary folder, removed at the end of the test.
+// A host machine on a temporary machine, removed at the end of the test.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "host/HostSetup.h"
+#include "tests/support/TempMachine.h"
 
 namespace quillon::host::test {
 
-class TTempMachine {
+class TTempHostMachine : public quillon::test::TTempMachine {
  public:
-  TTempMachine() {
-    char pattern[] = "/tmp/quillon-host-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    FRoot = pattern;
+  TTempHostMachine() : TTempMachine("host") {
     THostMachine machine;
-    machine.LinuxRoot = FRoot;
+    machine.LinuxRoot = Root();
     SetUpHostMachine(machine);
   }
-  ~TTempMachine() {
-    std::error_code ec;
-    std::filesystem::remove_all(FRoot, ec);
-  }
-  TTempMachine(const TTempMachine&) = delete;
-  TTempMachine& operator=(const TTempMachine&) = delete;
-  const std::string& Root() const { return FRoot; }
+  using TTempMachine::Linux;
   // The Linux path of a path below drive letter's folder, e.g. Linux('D', "Data/x").
   std::string Linux(char drive, const std::string& rel) const {
-    return FRoot + "/" + static_cast<char>(drive - 'A' + 'a') + "/" + rel;
+    return Linux(std::string(1, static_cast<char>(drive - 'A' + 'a')) + "/" + rel);
   }
-
- private:
-  std::string FRoot;
 };
 
 // Output and exit status of a shell command.

@@ -60,7 +60,7 @@ class HostSaveTest : public testing::Test {
     return FMachine.Linux(windowsPath[0], rel);
   }
 
-  test::TTempMachine FMachine;
+  test::TTempHostMachine FMachine;
   THostStudy FStudy;
   THostWindow FWindow{FStudy};
 };

@@ -51,6 +51,17 @@ class TTempMachine {
     return drive;
   }
 
+  // Configures the platform (code page 932) with one drive, C: on the root
+  // folder, and the given temporary and working folders.
+  void ConfigureDriveCOnRoot(const std::string& tempFolder, const std::string& workingFolder) const {
+    win::TPlatformConfig config;
+    config.CodePage = 932;
+    config.Drives.push_back(Drive('C', ""));
+    config.TempFolder = tempFolder;
+    config.WorkingFolder = workingFolder;
+    win::ConfigurePlatform(config);
+  }
+
   void MakeDir(const std::string& rel) const { std::filesystem::create_directories(Linux(rel)); }
   // Writes a file, making its folders; an existing file is replaced.
   void Write(const std::string& rel, const std::string& data) const {

@@ -1,12 +1,8 @@
 #include "tests/e2e/harness/Harness.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 #include "platform/ui/HeadlessGTest.h"
 #include "platform/win/Paths.h"
@@ -18,21 +14,9 @@ namespace quillon::e2e {
 #endif
 std::string PluginPath() { return QUILLON_PLUGIN_PATH; }
 
-TTempFolder::TTempFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/quillon-e2e-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
-  FPath = pattern;
-}
-
-TTempFolder::~TTempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(FPath, ec);
-}
-
-TE2EHost::TE2EHost(const TE2EOptions& options) {
+TE2EHost::TE2EHost(const TE2EOptions& options) : FMachine("e2e") {
   host::THostMachine machine;
-  machine.LinuxRoot = FFolder.Path();
+  machine.LinuxRoot = FMachine.Root();
   machine.CodePage = options.CodePage;
   machine.ImageDataArea = options.ImageDataArea;
   host::SetUpHostMachine(machine);

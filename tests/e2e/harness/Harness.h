@@ -13,6 +13,7 @@
 #include "host/Plugin.h"
 #include "host/Study.h"
 #include "platform/ui/Headless.h"
+#include "tests/support/TempMachine.h"
 
 namespace quillon::e2e {
 
@@ -32,19 +33,6 @@ testing::AssertionResult ConversationIs(const host::THostWindow& window,
 // The built plug-in (libquillon.so).
 std::string PluginPath();
 
-// A folder made with mkdtemp, removed with everything in it at the end.
-class TTempFolder {
- public:
-  TTempFolder();
-  ~TTempFolder();
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-  const std::string& Path() const { return FPath; }
-
- private:
-  std::string FPath;
-};
-
 struct TE2EOptions {
   host::TStudyOptions Study;
   win::UINT CodePage = 932;
@@ -60,7 +48,7 @@ class TE2EHost {
   TE2EHost(const TE2EHost&) = delete;
   TE2EHost& operator=(const TE2EHost&) = delete;
 
-  const std::string& Root() const { return FFolder.Path(); }
+  const std::string& Root() const { return FMachine.Root(); }
   host::THostStudy& Study() { return *FStudy; }
   host::THostWindow& Window() { return *FWindow; }
   host::TPlugin& Plugin() { return FPlugin; }
@@ -91,7 +79,7 @@ class TE2EHost {
   TOutcome RunExportProccess();
 
  private:
-  TTempFolder FFolder;
+  test::TTempMachine FMachine;
   std::unique_ptr<host::THostStudy> FStudy;
   std::unique_ptr<host::THostWindow> FWindow;
   std::unique_ptr<ui::THeadless> FUi;  // ends after the plug-in is unloaded

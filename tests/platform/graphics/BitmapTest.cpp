@@ -137,7 +137,7 @@ TEST_F(BitmapFiles, RoundTripsEightAndTwentyFourBitsWithPaddedRows) {
     Paint24(b, 5, 3);  // 5 pixels: rows need padding in the file
     b.SetPixelFormat(format);
     b.SaveToFile("C:\\pic.bmp");
-    const std::string file = ReadLinux("pic.bmp");
+    const std::string file = Read("pic.bmp");
     const int bits = format == vcl::pf8bit ? 8 : format == vcl::pf24bit ? 24 : 32;
     const std::size_t row = ((5 * bits + 31) / 32) * 4;
     EXPECT_EQ(file.size(), 54 + (bits == 8 ? 1024u : 0u) + 3 * row);

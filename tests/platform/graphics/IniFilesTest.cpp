@@ -24,10 +24,10 @@ class IniFiles : public TempDriveTest {
  protected:
   void SetUp() override {
     TempDriveTest::SetUp();
-    std::filesystem::create_directories(LinuxPath("Datas"));
+    MakeDir("Datas");
   }
-  void Write(const std::string& text) { WriteLinux("Datas/Quillon.ini", text); }
-  std::string Text() const { return ReadLinux("Datas/Quillon.ini"); }
+  void WriteIni(const std::string& text) { Write("Datas/Quillon.ini", text); }
+  std::string Text() const { return Read("Datas/Quillon.ini"); }
 };
 
 TEST_F(IniFiles, MissingFileSectionOrKeyReadsTheDefault) {
@@ -35,8 +35,8 @@ TEST_F(IniFiles, MissingFileSectionOrKeyReadsTheDefault) {
   EXPECT_EQ(missing.ReadInteger("JpegInfo", "JpegCompress", 100), 100);
   EXPECT_EQ(missing.ReadString("JpegInfo", "JpegDriveName", "x"), "x");
   EXPECT_TRUE(missing.ReadBool("JpegInfo", "Removable", true));
-  EXPECT_FALSE(ExistsLinux("Datas/Quillon.ini"));
-  Write("[JpegInfo]\r\nOther=1\r\n");
+  EXPECT_FALSE(Exists("Datas/Quillon.ini"));
+  WriteIni("[JpegInfo]\r\nOther=1\r\n");
   TIniFile ini(kIni);
   EXPECT_EQ(ini.ReadInteger("JpegInfo", "JpegScale", 0), 0);
   EXPECT_EQ(ini.ReadInteger("Nowhere", "Other", 5), 5);
@@ -53,7 +53,7 @@ TEST_F(IniFiles, IntegersAndBooleans) {
   std::string text = "[S]\r\n";
   for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
     text += "K" + std::to_string(i) + "=" + cases[i].Text + "\r\n";
-  Write(text);
+  WriteIni(text);
   TIniFile ini(kIni);
   TMemIniFile mem(kIni);
   for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
@@ -61,7 +61,7 @@ TEST_F(IniFiles, IntegersAndBooleans) {
     EXPECT_EQ(ini.ReadInteger("S", key, 7), cases[i].Value) << "case " << i << " '" << cases[i].Text << "'";
     EXPECT_EQ(mem.ReadInteger("S", key, 7), cases[i].Value) << "case " << i << " '" << cases[i].Text << "'";
   }
-  Write("[S]\r\nA=0\r\nB=1\r\nC=-3\r\nD=x\r\n");
+  WriteIni("[S]\r\nA=0\r\nB=1\r\nC=-3\r\nD=x\r\n");
   TIniFile b(kIni);
   EXPECT_FALSE(b.ReadBool("S", "A", true));
   EXPECT_TRUE(b.ReadBool("S", "B", false));
@@ -73,7 +73,7 @@ TEST_F(IniFiles, IntegersAndBooleans) {
 }
 
 TEST_F(IniFiles, LetterCaseFirstOfDuplicatesAndTrimmedValues) {
-  Write("; comment=1\r\n[JpegInfo]\r\n  JpegCompress =  55  \r\njpegcompress=66\r\nnot a key\r\n"
+  WriteIni("; comment=1\r\n[JpegInfo]\r\n  JpegCompress =  55  \r\njpegcompress=66\r\nnot a key\r\n"
         "[jpeginfo]\r\nJpegScale=3\r\n[Other]\r\nJpegScale=2\r\n");
   for (int kind = 0; kind < 2; ++kind) {
     SCOPED_TRACE(kind == 0 ? "direct" : "in memory");
@@ -98,7 +98,7 @@ TEST_F(IniFiles, LetterCaseFirstOfDuplicatesAndTrimmedValues) {
 }
 
 TEST_F(IniFiles, KeyListingKeepsFileOrderAndStoredCase) {
-  Write("[JpegInfo]\r\nJpegFileName1=0\r\njpegfilename4=3\r\nJpegFileName2=1\r\nJPEGFILENAME1=9\r\n");
+  WriteIni("[JpegInfo]\r\nJpegFileName1=0\r\njpegfilename4=3\r\nJpegFileName2=1\r\nJPEGFILENAME1=9\r\n");
   TMemIniFile mem(kIni);
   std::vector<std::string> keys;
   mem.ReadSection("jpeginfo", keys);
@@ -111,7 +111,7 @@ TEST_F(IniFiles, KeyListingKeepsFileOrderAndStoredCase) {
 }
 
 TEST_F(IniFiles, WritesKeepEveryOtherLine) {
-  Write("; settings\r\n[ExportInfo]\r\nexporttype = 1\r\n\r\n[JpegInfo]\r\n; quality\r\nJpegCompress=50\r\n"
+  WriteIni("; settings\r\n[ExportInfo]\r\nexporttype = 1\r\n\r\n[JpegInfo]\r\n; quality\r\nJpegCompress=50\r\n"
         "junk line\r\n\r\n");
   TIniFile ini(kIni);
   ini.WriteInteger("EXPORTINFO", "ExportType", 2);       // stored spelling, no blanks
@@ -140,7 +140,7 @@ TEST_F(IniFiles, DirectWritesReachTheFileAtOnceInMemoryOnlyOnUpdate) {
   EXPECT_EQ(direct.ReadInteger("JpegInfo", "JpegCompress", 0), 80);
   mem.UpdateFile();  // the whole file as it was read, plus the changes
   EXPECT_EQ(Text(), "[JpegInfo]\r\n[ExportInfo]\r\nExportType=2\r\n");
-  EXPECT_FALSE(ExistsLinux("Datas/Quillon.ini.~tmp"));
+  EXPECT_FALSE(Exists("Datas/Quillon.ini.~tmp"));
 }
 
 TEST_F(IniFiles, UnicodeNamesAndValuesAreBytesOfTheCodePage) {
@@ -158,9 +158,9 @@ TEST_F(IniFiles, UnicodeNamesAndValuesAreBytesOfTheCodePage) {
 
 TEST_F(IniFiles, RefusedWritesRaiseTheirErrorsAndLeaveTheFileWhole) {
   const std::string old = "[JpegInfo]\r\nJpegCompress=50\r\n";
-  Write(old);
+  WriteIni(old);
   // The temporary file cannot be made: a folder stands in its way.
-  std::filesystem::create_directories(LinuxPath("Datas/Quillon.ini.~tmp/x"));
+  MakeDir("Datas/Quillon.ini.~tmp/x");
   TMemIniFile mem(kIni);
   mem.WriteInteger("JpegInfo", "JpegCompress", 60);
   try {
@@ -182,7 +182,7 @@ TEST_F(IniFiles, RefusedWritesRaiseTheirErrorsAndLeaveTheFileWhole) {
   // A folder that does not exist: nothing is created.
   TIniFile nowhere("C:\\Missing\\Quillon.ini");
   EXPECT_THROW(nowhere.WriteInteger("A", "B", 1), vcl::EIniFileException);
-  EXPECT_FALSE(ExistsLinux("Missing"));
+  EXPECT_FALSE(Exists("Missing"));
 }
 
 }  // namespace

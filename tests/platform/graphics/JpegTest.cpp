@@ -267,8 +267,8 @@ TEST_F(JpegFiles, AnEmptyPictureWritesZeroBytesAndLoadsEmpty) {
   TJPEGImage j;
   EXPECT_TRUE(j.Empty());
   j.SaveToFile("C:\\empty.jpg");
-  ASSERT_TRUE(ExistsLinux("empty.jpg"));
-  EXPECT_EQ(ReadLinux("empty.jpg").size(), 0u);
+  ASSERT_TRUE(Exists("empty.jpg"));
+  EXPECT_EQ(Read("empty.jpg").size(), 0u);
   TJPEGImage k;
   k.LoadFromFile("C:\\empty.jpg");
   EXPECT_TRUE(k.Empty());
@@ -301,7 +301,7 @@ TEST_F(JpegFiles, TheSettingsPassOfTheExport) {
     EXPECT_EQ(bitmap->Width(), c.Size);
     j.Assign(bitmap.get());
     j.SaveToFile("C:\\pass.jpg");
-    const THeader h = ReadHeader(ReadLinux("pass.jpg"));
+    const THeader h = ReadHeader(Read("pass.jpg"));
     EXPECT_EQ(h.Width, c.Size);
     EXPECT_EQ(h.Height, c.Size);
     EXPECT_EQ(h.Components, c.Components);

@@ -1,9 +1,6 @@
 // The file-system controls over drives mapped to a temporary folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "platform/rtl/SysUtils.h"
@@ -12,19 +9,16 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Config.h"
 #include "platform/win/Paths.h"
+#include "tests/support/TempMachine.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class FileControls : public ::testing::Test {
+class FileControls : public ::testing::Test, protected quillon::test::TTempMachine {
  protected:
-  FileControls() {
-    char pattern[] = "/tmp/quillon-filectrl-XXXXXX";
-    Root = mkdtemp(pattern);
-    for (const char* d : {"c/a/b/alpha", "c/a/b/Zeta", "c/a/sub.jpg", "d", "e"}) fs::create_directories(Root / d);
+  FileControls() : TTempMachine("filectrl") {
+    for (const char* d : {"c/a/b/alpha", "c/a/b/Zeta", "c/a/sub.jpg", "d", "e"}) MakeDir(d);
     for (const char* f : {"c/a/IMG1.JPG", "c/a/img2.jpg", "c/a/Pic.Jpg", "c/a/note.txt", "c/a/b/beta.txt"})
-      std::ofstream(Root / f) << "x";
+      Write(f, "x");
     win::TPlatformConfig config;
     config.Drives.push_back(Drive('C', "c", win::DRIVE_FIXED, true, "System"));
     config.Drives.push_back(Drive('E', "e", win::DRIVE_REMOVABLE, true, ""));
@@ -32,17 +26,9 @@ class FileControls : public ::testing::Test {
     config.WorkingFolder = "C:\\";
     win::ConfigurePlatform(config);
   }
-  ~FileControls() override {
-    Form.reset();
-    win::ConfigurePlatform(win::TPlatformConfig{});
-    std::error_code ec;
-    fs::remove_all(Root, ec);
-  }
+  ~FileControls() override { Form.reset(); }
   win::TDriveEntry Drive(char letter, const char* folder, win::UINT type, bool medium, const char* label) {
-    win::TDriveEntry e;
-    e.Letter = letter;
-    e.LinuxRoot = (Root / folder).string();
-    e.Type = type;
+    win::TDriveEntry e = TTempMachine::Drive(letter, folder, type);
     e.MediumPresent = medium;
     e.VolumeLabel = label;
     return e;
@@ -54,7 +40,6 @@ class FileControls : public ::testing::Test {
     return c;
   }
 
-  fs::path Root;
   std::unique_ptr<vcl::TForm> Form = std::make_unique<vcl::TForm>(nullptr);
 };
 

@@ -1,24 +1,20 @@
 #pragma once
-// A fresh temporary folder with drive folders under it, mapped as drives, and
-// the platform reset before and after each test.
+// A temporary machine with the drives C: (fixed) and E: (removable) on the
+// folders c and e below it, and any that a test adds, configured before each
+// test.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/win/Windows.h"
+#include "tests/support/TempMachine.h"
 
 namespace qwintest {
 
-class TempDrives : public ::testing::Test {
+class TempDrives : public ::testing::Test, protected quillon::test::TTempMachine {
  protected:
+  TempDrives() : TTempMachine("win") {}
   void SetUp() override {
-    char pattern[] = "/tmp/qwin-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    FBase = pattern;
     win::TPlatformConfig config;
     config.CodePage = CodePage();
     config.Drives.push_back(Drive('C', "c", win::DRIVE_FIXED));
@@ -27,38 +23,10 @@ class TempDrives : public ::testing::Test {
     win::ConfigurePlatform(config);
   }
 
-  void TearDown() override {
-    win::ConfigurePlatform(win::TPlatformConfig{});
-    std::error_code ec;
-    std::filesystem::remove_all(FBase, ec);
-  }
-
   virtual win::UINT CodePage() const { return win::CP_SHIFT_JIS; }
   virtual void AddDrives(win::TPlatformConfig&) {}
 
-  // A drive on a new folder <base>/<folder>.
-  win::TDriveEntry Drive(char letter, const std::string& folder, win::UINT type) {
-    std::filesystem::create_directories(Linux(folder));
-    win::TDriveEntry d;
-    d.Letter = letter;
-    d.LinuxRoot = Linux(folder);
-    d.Type = type;
-    return d;
-  }
-
-  std::string Linux(const std::string& rel) const { return FBase + "/" + rel; }
-
-  void MakeFile(const std::string& rel, const std::string& content = "x") {
-    std::filesystem::create_directories(std::filesystem::path(Linux(rel)).parent_path());
-    std::ofstream(Linux(rel), std::ios::binary) << content;
-  }
-  void MakeDir(const std::string& rel) { std::filesystem::create_directories(Linux(rel)); }
-  bool Exists(const std::string& rel) const {
-    struct stat st {};
-    return lstat(Linux(rel).c_str(), &st) == 0;
-  }
-
-  std::string FBase;
+  void MakeFile(const std::string& rel, const std::string& content = "x") { Write(rel, content); }
 };
 
 // UTF-8 source text in the current code page.
