@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/vcl/Jpeg.h"
-#include "TempDrive.h"
+#include "tests/platform/vcl/TempDrive.h"
 
 extern "C" {
 #include <jpeglib.h>

@@ -6,7 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Jpeg.h"
-#include "TempDrive.h"
+#include "tests/platform/vcl/TempDrive.h"
 
 namespace {
 

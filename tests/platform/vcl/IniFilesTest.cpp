@@ -5,7 +5,7 @@
 
 #include "platform/vcl/IniFiles.h"
 #include "platform/win/CodePage.h"
-#include "TempDrive.h"
+#include "tests/platform/vcl/TempDrive.h"
 
 namespace {
 
