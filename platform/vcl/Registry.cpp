@@ -74,7 +74,7 @@ bool QueryValue(win::HKEY key, const std::string& name, win::DWORD& type, std::v
       data.resize(got);
       return true;
     }
-    if (rc != 234) return false;  // ERROR_MORE_DATA: the value grew, ask again
+    if (rc != win::ERROR_MORE_DATA) return false;  // else the value grew: ask again
     size = got;
   }
   return false;

@@ -19,34 +19,34 @@ struct TErrorText {
 
 // The system's texts (Japanese edition); converted to the code page when asked for.
 constexpr TErrorText kErrorTexts[] = {
-    {0, "この操作を正しく終了しました。"},
-    {1, "ファンクションが間違っています。"},
-    {2, "指定されたファイルが見つかりません。"},
-    {3, "指定されたパスが見つかりません。"},
-    {4, "システムはファイルを開くことができません。"},
-    {5, "アクセスが拒否されました。"},
-    {6, "ハンドルが無効です。"},
-    {8, "このコマンドを実行するのに十分な記憶域がありません。"},
-    {15, "指定されたドライブが見つかりません。"},
-    {17, "システムはファイルを別のディスク ドライブに移動できません。"},
-    {18, "これ以上ファイルがありません。"},
-    {19, "メディアは書き込み禁止になっています。"},
-    {21, "デバイスの準備ができていません。"},
-    {31, "システムに接続されたデバイスが機能していません。"},
-    {32, "プロセスはファイルにアクセスできません。別のプロセスが使用中です。"},
-    {39, "ディスクがいっぱいです。"},
-    {53, "ネットワーク パスが見つかりません。"},
-    {80, "ファイルがあります。"},
-    {87, "パラメーターが間違っています。"},
-    {112, "ディスクに十分な空き領域がありません。"},
-    {122, "システム コールに渡されるデータ領域が小さすぎます。"},
-    {123, "ファイル名、ディレクトリ名、またはボリューム ラベルの構文が間違っています。"},
-    {145, "ディレクトリが空ではありません。"},
-    {183, "既に存在するファイルを作成することはできません。"},
-    {206, "ファイル名または拡張子が長すぎます。"},
-    {234, "データがさらにあります。"},
-    {267, "ディレクトリ名が無効です。"},
-    {1400, "ウィンドウ ハンドルが無効です。"},
+    {ERROR_SUCCESS, "この操作を正しく終了しました。"},
+    {ERROR_INVALID_FUNCTION, "ファンクションが間違っています。"},
+    {ERROR_FILE_NOT_FOUND, "指定されたファイルが見つかりません。"},
+    {ERROR_PATH_NOT_FOUND, "指定されたパスが見つかりません。"},
+    {ERROR_TOO_MANY_OPEN_FILES, "システムはファイルを開くことができません。"},
+    {ERROR_ACCESS_DENIED, "アクセスが拒否されました。"},
+    {ERROR_INVALID_HANDLE, "ハンドルが無効です。"},
+    {ERROR_NOT_ENOUGH_MEMORY, "このコマンドを実行するのに十分な記憶域がありません。"},
+    {ERROR_INVALID_DRIVE, "指定されたドライブが見つかりません。"},
+    {ERROR_NOT_SAME_DEVICE, "システムはファイルを別のディスク ドライブに移動できません。"},
+    {ERROR_NO_MORE_FILES, "これ以上ファイルがありません。"},
+    {ERROR_WRITE_PROTECT, "メディアは書き込み禁止になっています。"},
+    {ERROR_NOT_READY, "デバイスの準備ができていません。"},
+    {ERROR_GEN_FAILURE, "システムに接続されたデバイスが機能していません。"},
+    {ERROR_SHARING_VIOLATION, "プロセスはファイルにアクセスできません。別のプロセスが使用中です。"},
+    {ERROR_HANDLE_DISK_FULL, "ディスクがいっぱいです。"},
+    {ERROR_BAD_NETPATH, "ネットワーク パスが見つかりません。"},
+    {ERROR_FILE_EXISTS, "ファイルがあります。"},
+    {ERROR_INVALID_PARAMETER, "パラメーターが間違っています。"},
+    {ERROR_DISK_FULL, "ディスクに十分な空き領域がありません。"},
+    {ERROR_INSUFFICIENT_BUFFER, "システム コールに渡されるデータ領域が小さすぎます。"},
+    {ERROR_INVALID_NAME, "ファイル名、ディレクトリ名、またはボリューム ラベルの構文が間違っています。"},
+    {ERROR_DIR_NOT_EMPTY, "ディレクトリが空ではありません。"},
+    {ERROR_ALREADY_EXISTS, "既に存在するファイルを作成することはできません。"},
+    {ERROR_FILENAME_EXCED_RANGE, "ファイル名または拡張子が長すぎます。"},
+    {ERROR_MORE_DATA, "データがさらにあります。"},
+    {ERROR_DIRECTORY, "ディレクトリ名が無効です。"},
+    {ERROR_INVALID_WINDOW_HANDLE, "ウィンドウ ハンドルが無効です。"},
 };
 
 }  // namespace
@@ -74,7 +74,7 @@ DWORD ErrorFromErrno(int err) {
     case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
     case EBADF: return ERROR_INVALID_HANDLE;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EXDEV: return 17;  // ERROR_NOT_SAME_DEVICE
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
     case EROFS: return ERROR_WRITE_PROTECT;
     case ENXIO:
     case ENODEV:
@@ -88,8 +88,8 @@ DWORD ErrorFromErrno(int err) {
     case EFBIG: return ERROR_DISK_FULL;
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
     case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case EIO: return 31;  // ERROR_GEN_FAILURE
-    default: return 31;
+    case EIO:
+    default: return ERROR_GEN_FAILURE;
   }
 }
 

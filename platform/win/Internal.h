@@ -43,7 +43,8 @@ struct TResolved {
 bool Resolve(const std::string& path, TResolved& out, DWORD& error, const char* operation);
 
 // Drive readiness for a query: 0 when the drive is mapped and has a medium,
-// else the error (3 unmapped, 21 no medium; the box is recorded for 21).
+// else the error (ERROR_PATH_NOT_FOUND unmapped, ERROR_NOT_READY no medium;
+// the box is recorded for ERROR_NOT_READY).
 DWORD CheckDrive(char letter, const char* operation);
 
 // ASCII case-insensitive equality.

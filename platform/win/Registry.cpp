@@ -19,8 +19,6 @@ using detail::TLock;
 
 namespace {
 
-constexpr LONG kErrorMoreData = 234;
-
 struct TValue {
   DWORD Type = REG_SZ;
   std::vector<BYTE> Data;
@@ -159,7 +157,7 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* /*reserved*/, DWOR
   }
   if (*dataSize < size) {
     *dataSize = size;
-    return kErrorMoreData;
+    return ERROR_MORE_DATA;
   }
   if (size) std::memcpy(data, value.Data.data(), size);
   *dataSize = size;

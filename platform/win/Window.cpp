@@ -17,8 +17,6 @@ using detail::TLock;
 
 namespace {
 
-constexpr DWORD kErrorInvalidWindowHandle = 1400;
-
 struct TWindow {
   WNDPROC Proc = nullptr;
   LONG_PTR UserData = 0;
@@ -61,7 +59,7 @@ BOOL DestroyWindow(HWND wnd) {
   TLock lock(PlatformMutex());
   auto it = Windows().find(wnd);
   if (it == Windows().end()) {
-    SetLastError(kErrorInvalidWindowHandle);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   doomed = std::move(it->second);
@@ -78,7 +76,7 @@ LONG_PTR GetWindowUserData(HWND wnd) {
   TLock lock(PlatformMutex());
   const TWindow* w = FindWindowObject(wnd);
   if (w == nullptr) {
-    SetLastError(kErrorInvalidWindowHandle);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
   return w->UserData;
@@ -90,7 +88,7 @@ LRESULT SendMessageA(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     TLock lock(PlatformMutex());
     const TWindow* w = FindWindowObject(wnd);
     if (w == nullptr) {
-      SetLastError(kErrorInvalidWindowHandle);
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return 0;
     }
     proc = w->Proc;
