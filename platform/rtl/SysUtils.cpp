@@ -124,7 +124,7 @@ std::string AnsiUpperCase(const std::string& s) { return win::AsciiUpperCase(s);
 
 int CompareText(const std::string& a, const std::string& b) { return win::CompareNoCase(a, b); }
 
-bool SameText(const std::string& a, const std::string& b) { return CompareText(a, b) == 0; }
+bool SameText(const std::string& a, const std::string& b) { return win::EqualsNoCase(a, b); }
 
 int Pos(const std::string& sub, const std::string& s) {
   if (sub.empty()) return 0;

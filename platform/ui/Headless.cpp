@@ -10,6 +10,7 @@
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Text.h"
 
 namespace ui {
 
@@ -62,7 +63,7 @@ void KeyOfChar(char ch, vcl::WORD& key, vcl::TShiftState& shift) {
   shift = vcl::TShiftState();
   key = 0;
   if (ch >= 'a' && ch <= 'z') {
-    key = static_cast<vcl::WORD>(ch - 'a' + 'A');
+    key = static_cast<vcl::WORD>(win::AsciiUpper(ch));
   } else if (ch >= 'A' && ch <= 'Z') {
     key = static_cast<vcl::WORD>(ch);
     shift = vcl::ssShift;
@@ -96,7 +97,10 @@ char CharOfKey(vcl::WORD key, vcl::TShiftState shift) {
     case vcl::VK_SPACE: return ' ';
     default: break;
   }
-  if (key >= 'A' && key <= 'Z') return static_cast<char>(shift.Contains(vcl::ssShift) ? key : key - 'A' + 'a');
+  if (key >= 'A' && key <= 'Z') {
+    const char upper = static_cast<char>(key);
+    return shift.Contains(vcl::ssShift) ? upper : win::AsciiLower(upper);
+  }
   if (key >= '0' && key <= '9') return static_cast<char>(key);
   return 0;
 }

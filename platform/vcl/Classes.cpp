@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/Text.h"
 
 namespace vcl {
 
@@ -291,7 +292,7 @@ int TStringList::IndexOf(const std::string& s) const {
 
 bool IsValidIdent(const std::string& name) {
   if (name.empty()) return false;
-  auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  auto alpha = [](char c) { return win::IsAsciiLetter(c) || c == '_'; };
   if (!alpha(name[0])) return false;
   return std::all_of(name.begin(), name.end(), [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); });
 }

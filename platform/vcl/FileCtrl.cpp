@@ -2,7 +2,6 @@
 #include "platform/vcl/FileCtrl.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/CodePage.h"
@@ -10,12 +9,11 @@
 #include "platform/win/Errors.h"
 #include "platform/win/Files.h"
 #include "platform/win/Paths.h"
+#include "platform/win/Text.h"
 
 namespace vcl {
 
 namespace {
-
-char UpperLetter(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 [[noreturn]] void RaiseError(win::DWORD code) { throw rtl::EOSError(win::SysErrorMessage(code), code); }
 
@@ -76,7 +74,7 @@ void SortNames(std::vector<std::string>& names) {
 TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
   SetStyle(csDropDownList);
   const std::string cwd = win::GetCurrentDir();
-  if (!cwd.empty()) FDrive = UpperLetter(cwd[0]);
+  if (!cwd.empty()) FDrive = win::AsciiUpper(cwd[0]);
   BuildList();
 }
 
@@ -101,8 +99,8 @@ void TDriveComboBox::BuildList() {
 char TDriveComboBox::RowDrive(int index) const {
   if (index < 0 || index >= Items()->Count()) return 0;
   const std::string& s = Items()->Strings(index);
-  if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0]))) return 0;
-  return UpperLetter(s[0]);
+  if (s.empty() || !win::IsAsciiLetter(s[0])) return 0;
+  return win::AsciiUpper(s[0]);
 }
 
 void TDriveComboBox::SetTextCase(TTextCase c) {
@@ -136,7 +134,7 @@ TDriveComboBox::~TDriveComboBox() {
 }
 
 void TDriveComboBox::SetDrive(char drive) {
-  const char letter = UpperLetter(drive);
+  const char letter = win::AsciiUpper(drive);
   if (letter < 'A' || letter > 'Z') return;
   int row = -1;
   for (int i = 0; i < Items()->Count() && row < 0; ++i)
@@ -175,7 +173,7 @@ TDirectoryListBox::TDirectoryListBox(TComponent* AOwner) : TCustomListBox(AOwner
 
 TDirectoryListBox::~TDirectoryListBox() = default;
 
-char TDirectoryListBox::Drive() const { return FDirectory.empty() ? 0 : UpperLetter(FDirectory[0]); }
+char TDirectoryListBox::Drive() const { return FDirectory.empty() ? 0 : win::AsciiUpper(FDirectory[0]); }
 
 void TDirectoryListBox::BuildList() {
   // The list is rebuilt whole: the row paths follow the rows.
@@ -239,7 +237,7 @@ void TDirectoryListBox::SetDirectory(const std::string& directory) {
 }
 
 void TDirectoryListBox::SetDrive(char drive) {
-  const char letter = UpperLetter(drive);
+  const char letter = win::AsciiUpper(drive);
   if (letter == Drive()) return;
   SetDirectory(std::string(1, letter) + ":");
 }

@@ -9,6 +9,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/FormClasses.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Text.h"
 
 namespace vcl {
 
@@ -113,10 +114,11 @@ class TLexer {
     if (FPos >= FText.size()) return;
     const char c = FText[FPos];
     const auto uc = static_cast<unsigned char>(c);
-    if (std::isalpha(uc) || c == '_') {
+    if (win::IsAsciiLetter(c) || c == '_') {
       std::size_t j = FPos;
       while (j < FText.size() &&
-             (std::isalnum(static_cast<unsigned char>(FText[j])) || FText[j] == '_' || FText[j] == '.'))
+             (win::IsAsciiLetter(FText[j]) || std::isdigit(static_cast<unsigned char>(FText[j])) || FText[j] == '_' ||
+              FText[j] == '.'))
         ++j;
       FTok.Kind = TTok::Ident;
       FTok.Text = FText.substr(FPos, j - FPos);

@@ -6,12 +6,11 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Errors.h"
 #include "platform/win/Files.h"
+#include "platform/win/Text.h"
 
 namespace vcl {
 
 namespace {
-
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Equal without regard to ASCII letter case; the trail byte of a double-byte
 // character is compared exactly.
@@ -23,7 +22,7 @@ bool SameName(const std::string& a, const std::string& b) {
       ++i;
       continue;
     }
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    if (win::AsciiUpper(a[i]) != win::AsciiUpper(b[i])) return false;
   }
   return true;
 }

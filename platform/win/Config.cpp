@@ -72,16 +72,16 @@ TDriveEntry ParseDriveLine(const std::string& line, int lineNo) {
   if (t.size() < 3) ParseError(lineNo, "a drive needs a letter, a type and a folder");
   const std::string& letter = t[0];
   const char c = letter.empty() ? 0 : letter[0];
-  if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) || !(letter.size() == 1 || (letter.size() == 2 && letter[1] == ':')))
+  if (!IsAsciiLetter(c) || !(letter.size() == 1 || (letter.size() == 2 && letter[1] == ':')))
     ParseError(lineNo, "invalid drive letter '" + letter + "'");
   TDriveEntry e;
-  e.Letter = static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+  e.Letter = AsciiUpper(c);
   static const std::pair<const char*, UINT> types[] = {
       {"removable", DRIVE_REMOVABLE}, {"fixed", DRIVE_FIXED}, {"remote", DRIVE_REMOTE},
       {"cdrom", DRIVE_CDROM},         {"ramdisk", DRIVE_RAMDISK}};
   bool typeFound = false;
   for (const auto& [name, type] : types)
-    if (CompareNoCase(t[1], name) == 0) {
+    if (EqualsNoCase(t[1], name)) {
       e.Type = type;
       typeFound = true;
     }
@@ -130,7 +130,7 @@ void ParseRegistryLines(const std::vector<std::string>& lines, std::size_t first
       continue;
     }
     if (key.empty()) ParseError(lineNo, "a value before the first key");
-    if (CompareNoCase(line, "!denyfullaccess") == 0) {
+    if (EqualsNoCase(line, "!denyfullaccess")) {
       items.push_back({key, TRegistryItem::Deny, {}, {}, 0});
       continue;
     }
@@ -139,7 +139,7 @@ void ParseRegistryLines(const std::vector<std::string>& lines, std::size_t first
     std::string name = Unquoted(TrimBlanks(line.substr(0, eq)));
     if (name == "@") name.clear();
     const std::string raw = TrimBlanks(line.substr(eq + 1));
-    if (raw.size() >= 6 && CompareNoCase(raw.substr(0, 6), "dword:") == 0) {
+    if (raw.size() >= 6 && EqualsNoCase(raw.substr(0, 6), "dword:")) {
       std::int64_t v = 0;
       if (!ParseInteger(raw.substr(6), 64, v) || v < 0 || v > 0xFFFFFFFFll) ParseError(lineNo, "invalid DWORD '" + raw + "'");
       items.push_back({key, TRegistryItem::Dword, AnsiFromUtf8(name), {}, static_cast<DWORD>(v)});
@@ -206,7 +206,7 @@ TPlatformConfig ParseConfigText(const std::string& text) {
     const int lineNo = static_cast<int>(i + 1);
     const std::string line = TrimBlanks(lines[i]);
     if (Skippable(line)) continue;
-    if (CompareNoCase(line, "[registry]") == 0) {
+    if (EqualsNoCase(line, "[registry]")) {
       // Line numbers of the registry part count from the top of the file.
       std::vector<TRegistryItem> items;
       ParseRegistryLines(lines, i + 1, items);

@@ -11,6 +11,7 @@
 #include "platform/win/Errors.h"
 #include "platform/win/Internal.h"
 #include "platform/win/Paths.h"
+#include "platform/win/Text.h"
 
 namespace win {
 
@@ -28,22 +29,15 @@ std::vector<TCriticalErrorBox>& Boxes() {
   return boxes;
 }
 
-char NormalLetter(char letter) {
-  if (letter >= 'a' && letter <= 'z') return static_cast<char>(letter - 'a' + 'A');
-  return letter;
-}
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // The drive letter named by a root or directory argument: "C:\", "C:", "c:\x",
 // or nullptr / a relative path for the working folder's drive. 0 for a network
 // path or a path that names no drive.
 char DriveOfArgument(const char* path) {
   if (path == nullptr || path[0] == '\0') {
     const std::string cwd = GetCurrentDir();
-    return cwd.size() >= 2 && cwd[1] == ':' ? NormalLetter(cwd[0]) : 0;
+    return cwd.size() >= 2 && cwd[1] == ':' ? AsciiUpper(cwd[0]) : 0;
   }
-  if (IsLetter(path[0]) && path[1] == ':') return NormalLetter(path[0]);
+  if (IsAsciiLetter(path[0]) && path[1] == ':') return AsciiUpper(path[0]);
   if ((path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/')) return 0;
   std::string full;
   if (!FullWindowsPath(path, full)) return 0;
@@ -99,7 +93,7 @@ void ClearDrives() {
 }
 
 void MapDrive(const TDriveEntry& entry) {
-  const char letter = NormalLetter(entry.Letter);
+  const char letter = AsciiUpper(entry.Letter);
   if (letter < 'A' || letter > 'Z') throw std::invalid_argument("drive letter out of range");
   TLock lock(PlatformMutex());
   TDriveEntry copy = entry;
@@ -110,18 +104,18 @@ void MapDrive(const TDriveEntry& entry) {
 
 void UnmapDrive(char letter) {
   TLock lock(PlatformMutex());
-  DriveTable().erase(NormalLetter(letter));
+  DriveTable().erase(AsciiUpper(letter));
 }
 
 void SetDriveMedium(char letter, bool present) {
   TLock lock(PlatformMutex());
-  auto it = DriveTable().find(NormalLetter(letter));
+  auto it = DriveTable().find(AsciiUpper(letter));
   if (it != DriveTable().end()) it->second.MediumPresent = present;
 }
 
 const TDriveEntry* FindDrive(char letter) {
   TLock lock(PlatformMutex());
-  auto it = DriveTable().find(NormalLetter(letter));
+  auto it = DriveTable().find(AsciiUpper(letter));
   return it == DriveTable().end() ? nullptr : &it->second;
 }
 

@@ -209,7 +209,7 @@ bool MatchCharacters(const std::vector<std::string_view>& mask, const std::vecto
     if (m < mask.size() && mask[m] == "*") {
       starM = m++;
       starN = n;
-    } else if (m < mask.size() && (mask[m] == "?" || detail::EqualsNoCase(mask[m], name[n]))) {
+    } else if (m < mask.size() && (mask[m] == "?" || EqualsNoCase(mask[m], name[n]))) {
       ++m;
       ++n;
     } else if (starM != std::string::npos) {

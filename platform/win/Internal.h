@@ -47,9 +47,6 @@ bool Resolve(const std::string& path, TResolved& out, DWORD& error, const char* 
 // the box is recorded for ERROR_NOT_READY).
 DWORD CheckDrive(char letter, const char* operation);
 
-// ASCII case-insensitive equality.
-bool EqualsNoCase(std::string_view a, std::string_view b);
-
 // The attribute overlay (hidden, system, archive, folder read-only) keyed by Linux path.
 DWORD AttributesOf(const std::string& linuxPath, const struct stat& linkStat);
 void OverlayForget(const std::string& linuxPath);  // the path and everything under it

@@ -13,6 +13,7 @@
 #include "platform/win/Drives.h"
 #include "platform/win/Errors.h"
 #include "platform/win/Internal.h"
+#include "platform/win/Text.h"
 
 namespace win {
 
@@ -26,9 +27,6 @@ const char kDefaultTemp[] = "C:\\Temp\\";
 std::string gWorking = "C:\\";
 std::map<char, std::string> gDriveCurrent;  // absent: the drive's root
 std::string gTemp = kDefaultTemp;
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Splits s at every '\' that is not a trail byte.
 std::vector<std::string> SplitBackslash(const std::string& s) {
@@ -92,7 +90,7 @@ std::string LookupName(const std::string& dir, const std::string& name) {
   std::string found;
   while (const dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (detail::EqualsNoCase(e->d_name, name)) {
+    if (EqualsNoCase(e->d_name, name)) {
       found = e->d_name;
       break;
     }
@@ -114,13 +112,6 @@ bool CopyOut(const std::string& text, DWORD bufferLength, char* buffer, DWORD& r
 }  // namespace
 
 namespace detail {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
-}
 
 void ResetPaths() {
   TLock lock(PlatformMutex());
@@ -212,11 +203,11 @@ bool FullWindowsPath(const std::string& path, std::string& full) {
   std::string base;
   std::string rest;
   if (p.size() >= 2 && p[1] == ':' && !IsDBCSLeadByte(static_cast<BYTE>(p[0]))) {
-    if (!IsLetter(p[0])) {
+    if (!IsAsciiLetter(p[0])) {
       SetLastError(ERROR_INVALID_NAME);
       return false;
     }
-    const char letter = Upper(p[0]);
+    const char letter = AsciiUpper(p[0]);
     rest = p.substr(2);
     if (!rest.empty() && rest[0] == '\\') {
       base = std::string(1, letter) + ":\\";

@@ -38,6 +38,10 @@ int CompareNoCase(std::string_view a, std::string_view b) {
   return static_cast<int>(a.size()) - static_cast<int>(b.size());
 }
 
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
+
 std::string TrimBlanks(std::string_view s) {
   std::size_t begin = 0;
   std::size_t end = s.size();

@@ -22,6 +22,7 @@ std::string AsciiLowerCase(std::string_view s);
 
 // Byte-wise comparison with ASCII letters folded to upper case: < 0, 0 or > 0.
 int CompareNoCase(std::string_view a, std::string_view b);
+bool EqualsNoCase(std::string_view a, std::string_view b);
 
 // s without blanks at either end.
 std::string TrimBlanks(std::string_view s);
