@@ -114,7 +114,7 @@ void TConsole::RunModalLoop(vcl::TCustomForm& form) {
       }
       Out() << "[" << form.ClassName() << "] click " << name << " (" << Utf8(c->Caption()) << ")" << std::endl;
       app->Dispatch([&] {
-        if (auto* w = dynamic_cast<vcl::TWinControl*>(c); w != nullptr && w->CanFocus()) w->SetFocus();
+        if (auto* w = dynamic_cast<vcl::TWinControl*>(c); w != nullptr && w->CanFocus()) w->MouseFocus();
         c->UserClick();
       });
       ShowProgress(form);

@@ -52,8 +52,31 @@ bool TakesFocusOnClick(const vcl::TControl* c) {
          dynamic_cast<const vcl::TCustomListBox*>(c) != nullptr;
 }
 
-void FocusForUser(vcl::TWinControl* c) {
+// A click into an edit lands after the end of its text: the caret goes
+// there and any selection is gone.
+void CaretAfterClick(vcl::TWinControl* c) {
+  if (auto* edit = dynamic_cast<vcl::TCustomEdit*>(c); edit != nullptr && edit->Focused())
+    edit->SetSelStart(static_cast<int>(edit->Text().size()));
+}
+
+void NeedFocusable(const vcl::TWinControl* c) {
   if (!c->CanFocus()) StepFails(c->Name() + " cannot take the focus");
+}
+
+// The user clicks the control to give it the focus (an edit selects nothing,
+// its caret lands after its text); a control that has the focus keeps it as
+// it is, caret and selection included.
+void FocusForUser(vcl::TWinControl* c) {
+  NeedFocusable(c);
+  if (c->Focused()) return;
+  User([&] { c->MouseFocus(); });
+  CaretAfterClick(c);
+}
+
+// The focus as Tab or the program's SetFocus gives it (an edit with
+// AutoSelect selects all its text).
+void FocusFromCode(vcl::TWinControl* c) {
+  NeedFocusable(c);
   if (c->Focused()) return;
   User([&] { c->SetFocus(); });
 }
@@ -225,7 +248,10 @@ TScript& TScript::Click(const std::string& control) {
   return Action("click " + control, [control](vcl::TCustomForm& form) {
     auto* c = Need<vcl::TControl>(form, control, "a control");
     NeedUsable(c);
-    if (auto* w = dynamic_cast<vcl::TWinControl*>(c); w != nullptr && TakesFocusOnClick(c)) FocusForUser(w);
+    if (auto* w = dynamic_cast<vcl::TWinControl*>(c); w != nullptr && TakesFocusOnClick(c)) {
+      FocusForUser(w);
+      CaretAfterClick(w);
+    }
     // The focus change may have run handlers that changed the control.
     if (!c->Showing() || !c->EnabledInChain()) return;
     User([&] { c->UserClick(); });
@@ -237,8 +263,6 @@ TScript& TScript::Type(const std::string& control, const std::string& text) {
     auto* c = Need<vcl::TWinControl>(form, control, "a windowed control");
     NeedUsable(c);
     FocusForUser(c);
-    if (auto* edit = dynamic_cast<vcl::TCustomEdit*>(c); edit != nullptr && edit->SelLength() == 0)
-      edit->SetSelStart(static_cast<int>(edit->Text().size()));
     for (char ch : Ansi(text)) TypeChar(form, ch);
   });
 }
@@ -281,7 +305,7 @@ TScript& TScript::Focus(const std::string& control) {
   return Action("focus " + control, [control](vcl::TCustomForm& form) {
     auto* c = Need<vcl::TWinControl>(form, control, "a windowed control");
     NeedUsable(c);
-    FocusForUser(c);
+    FocusFromCode(c);
   });
 }
 

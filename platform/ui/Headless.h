@@ -73,10 +73,16 @@ class TScript {
  public:
   // Focuses the control when it takes the focus on a click (buttons, check
   // boxes, radio buttons, edits, combo and list boxes), then clicks it (a
-  // check box toggles, a radio button checks itself).
+  // check box toggles, a radio button checks itself). A click into an edit
+  // selects nothing (no AutoSelect) and leaves the caret after its text.
   TScript& Click(const std::string& control);
-  // Focuses the control and types the text (each byte a key press: KeyDown,
-  // the character, KeyUp) at the end of its text, or over its selection.
+  // Types the text (each byte a key press: KeyDown, the character, KeyUp)
+  // as the edit's own typing takes it: at the caret, replacing the selection.
+  // A control without the focus is first given it by a click (the caret after
+  // its text, nothing selected); one that has the focus (by Tab, from code,
+  // or an earlier step) keeps its caret and selection, so after Tab or
+  // SetFocus an edit with AutoSelect has all its text replaced. The steps
+  // below that name a control give it the focus the same way (Focus excepted).
   TScript& Type(const std::string& control, const std::string& text);
   // One character key in the control ('\r' Enter, '\b' Backspace, '\x1b' Esc).
   TScript& Key(const std::string& control, char key);
@@ -88,6 +94,8 @@ class TScript {
   TScript& Tab() { return Press(std::string(), vcl::VK_TAB); }
   // A menu shortcut such as "Ctrl+N", pressed in the focused control.
   TScript& ShortCut(const std::string& text);
+  // The focus as Tab or the program's SetFocus gives it: an edit with
+  // AutoSelect selects all its text.
   TScript& Focus(const std::string& control);
   TScript& SelectAll(const std::string& control);
   // Pastes without key presses (the edit's context menu).

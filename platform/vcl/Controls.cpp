@@ -280,6 +280,15 @@ void TWinControl::SetFocus() {
     form->SetActiveControl(this);
 }
 
+void TWinControl::MouseFocus() {
+  struct TFlag {
+    bool& Value;
+    explicit TFlag(bool& v) : Value(v) { Value = true; }
+    ~TFlag() { Value = false; }
+  } flag(FFocusByMouse);
+  SetFocus();
+}
+
 void TWinControl::KeyPress(char& key) {
   if (OnKeyPress) OnKeyPress(this, key);
 }

@@ -282,6 +282,11 @@ class TWinControl : public TControl {
   // Raises EInvalidOperation "Cannot focus a disabled or invisible window"
   // when the control cannot take the focus.
   virtual void SetFocus();
+  // The focus as a click of the mouse gives it: SetFocus, with
+  // FocusByMouse true while the control enters (an edit then keeps its
+  // text unselected, TCustomEdit::AutoSelect).
+  void MouseFocus();
+  bool FocusByMouse() const { return FFocusByMouse; }
 
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
@@ -339,6 +344,7 @@ class TWinControl : public TControl {
   std::vector<TControl*> FControls;
   std::vector<TWinControl*> FTabList;
   bool FTabStop = false;
+  bool FFocusByMouse = false;
   bool FAligning = false;
   int FLastClientWidth = -1;
   int FLastClientHeight = -1;

@@ -121,6 +121,11 @@ void TCustomEdit::SelectAll() {
   FSelLength = static_cast<int>(FText.size());
 }
 
+void TCustomEdit::DoEnter() {
+  if (FAutoSelect && !MultiLine() && !FocusByMouse()) SelectAll();
+  TWinControl::DoEnter();
+}
+
 void TCustomEdit::SetSelText(const std::string& text) { UserInsert(text); }
 
 void TCustomEdit::ReplaceSelection(const std::string& text) {

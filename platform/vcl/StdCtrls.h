@@ -88,6 +88,10 @@ enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 // The user's characters are inserted at the caret, replacing the selection;
 // Backspace and Delete remove; Ctrl+C, Ctrl+X and Ctrl+V use the clipboard;
 // a read-only edit and a full one (MaxLength bytes, 0: no limit) take no text.
+// AutoSelect (default true): an edit line that receives the focus by Tab or
+// from code (SetFocus, the first control of a form being shown) selects all
+// its text before OnEnter runs, so that typing replaces it; a click of the
+// mouse (MouseFocus) selects nothing. A memo never selects on entering.
 class TCustomEdit : public TWinControl {
  public:
   explicit TCustomEdit(TComponent* AOwner);
@@ -126,9 +130,12 @@ class TCustomEdit : public TWinControl {
 
   void DefaultKeyPress(char key) override;
   void DefaultKeyDown(WORD key, TShiftState shift) override;
+  void DoEnter() override;
   std::string ClassName() const override { return "TCustomEdit"; }
 
  protected:
+  // Several lines (a memo): AutoSelect does not apply.
+  virtual bool MultiLine() const { return false; }
   virtual void Change();
   void TextChanged() override;
   // Text as the user would leave it: inserts at the caret within MaxLength.
@@ -176,6 +183,9 @@ class TMemo : public TCustomEdit {
   bool WantsReturn() const override { return FWantReturns; }
   void DefaultKeyPress(char key) override;
   std::string ClassName() const override { return "TMemo"; }
+
+ protected:
+  bool MultiLine() const override { return true; }
 
  private:
   std::unique_ptr<TStringList> FLines;

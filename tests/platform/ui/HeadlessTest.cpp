@@ -2,6 +2,7 @@
 // headless driver, on small forms read from descriptions.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/rtl/SysUtils.h"
@@ -292,6 +293,74 @@ end
   EXPECT_EQ(form->Trace(),
             "KeyPressed:Edit:97 Changed:Edit KeyReleased:Edit:65 KeyPressed:Edit:120 KeyReleased:Edit:88 "
             "KeyPressed:Edit:98 Changed:Edit KeyReleased:Edit:66 KeyPressed:Edit:22 Changed:Edit KeyReleased:Edit:86");
+}
+
+// Edits behind a button that has the focus first.
+const char* const kEdits = R"(
+object Probe: TProbeForm
+  object Btn: TButton
+    TabOrder = 0
+  end
+  object Quality: TSpinEdit
+    MinValue = 1
+    MaxValue = 100
+    MaxLength = 3
+    Value = 75
+    TabOrder = 1
+  end
+  object Folder: TEdit
+    Text = '新しいフォルダ'
+    TabOrder = 2
+  end
+  object Plain: TEdit
+    Text = '75'
+    AutoSelect = False
+    TabOrder = 3
+  end
+  object Memo: TMemo
+    Lines.Strings = (
+      'ab')
+    TabOrder = 4
+  end
+end
+)";
+
+TEST_F(Headless, AnEditEnteredByTabOrFromCodeSelectsItsTextAndTypingReplacesIt) {
+  struct TCase {
+    const char* What;
+    std::function<void(ui::TScript&, TProbeForm&)> Steps;
+    const char* Control;
+    const char* Text;
+  };
+  // The program's SetFocus, as a step.
+  auto setFocus = [](ui::TScript& s, TProbeForm& f, const char* name) -> ui::TScript& {
+    return s.Do([&f, name](vcl::TCustomForm&) { f.Get<vcl::TWinControl>(name)->SetFocus(); });
+  };
+  const TCase cases[] = {
+      {"Tab into the spin edit", [](ui::TScript& s, TProbeForm&) { s.Tab().Type("Quality", "101"); }, "Quality", "101"},
+      {"SetFocus from code", [&](ui::TScript& s, TProbeForm& f) { setFocus(s, f, "Folder").Type("Folder", "Data"); },
+       "Folder", "Data"},
+      {"a click selects nothing", [](ui::TScript& s, TProbeForm&) { s.Click("Quality").Type("Quality", "101"); },
+       "Quality", "751"},
+      {"typing goes in at the caret",
+       [](ui::TScript& s, TProbeForm&) { s.Click("Quality").Press("Quality", vcl::VK_LEFT).Type("Quality", "0"); },
+       "Quality", "705"},
+      {"a click after Tab drops the selection",
+       [](ui::TScript& s, TProbeForm&) { s.Tab().Click("Quality").Type("Quality", "1"); }, "Quality", "751"},
+      {"AutoSelect off", [&](ui::TScript& s, TProbeForm& f) { setFocus(s, f, "Plain").Type("Plain", "1"); }, "Plain",
+       "175"},
+      {"a memo does not select", [&](ui::TScript& s, TProbeForm& f) { setFocus(s, f, "Memo").Type("Memo", "x"); },
+       "Memo", "xab"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto form = Form(kEdits);
+    ui::TScript& script = UI.Script("TProbeForm");
+    c.Steps(script, *form);
+    script.Do([](vcl::TCustomForm& f) { f.SetModalResult(vcl::mrOk); });
+    form->ShowModal();
+    EXPECT_EQ(form->Get<vcl::TCustomEdit>(c.Control)->Text(), win::AnsiFromUtf8(c.Text));
+  }
 }
 
 TEST_F(Headless, TheSpinEditClampsWhenTheFocusLeaves) {
