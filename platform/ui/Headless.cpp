@@ -671,7 +671,22 @@ int THeadless::HandleBox(TShownBox box) {
   }
   box.Answer = answer;
   FBoxes.push_back(box);
+  RunBoxLoop(e.AnswerAfter.value_or(FAnswerTime));
   return answer;
+}
+
+void THeadless::RunBoxLoop(std::uint64_t ms) {
+  vcl::TApplication* app = vcl::Application();
+  const std::uint64_t answerAt = FNow + ms;
+  // A tick may show a box of its own, which takes its time: the user answers
+  // this one once that is closed, as soon as its own time is up.
+  while (!FAborting && FNow <= answerAt) {
+    if (app->FireDueTimers() > 0) continue;
+    std::uint64_t due = 0;
+    if (!app->NextTimerDue(due) || due > answerAt) break;
+    if (due > FNow) FNow = due;
+  }
+  if (FNow < answerAt) FNow = answerAt;
 }
 
 int THeadless::MessageBox(win::HWND, const std::string& text, const std::string& caption, win::UINT type) {

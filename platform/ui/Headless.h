@@ -15,6 +15,22 @@
 //
 // The clock is virtual: it stands still while there is something to do now
 // (a due timer, a script step) and jumps to the next due timer otherwise.
+//
+// Time passes while a box is open. A message box or message dialog runs its
+// own message loop, as on the system: while the user reads it, the virtual
+// clock moves on and the timers that are running tick inside it, so a tick
+// that shows a box without switching its timer off first gets nested ticks.
+// The user answers after the expected box's AnswerAfter milliseconds, or
+// after the driver's answer time (SetAnswerTime; DefaultAnswerTime, one
+// second) when the expectation gives none; AnswerAfter = 0 answers at once,
+// the clock standing still unless a timer is due that very moment:
+//
+//   .Expect({.Text = "...", .Answer = win::IDNO, .AnswerAfter = 200})  // 200 ms to answer
+//
+// Only timers tick inside a box (a tick there may show a box of its own,
+// which takes its own time); script steps go on once it is answered. A box
+// that nobody expected, and every box after a failure, is answered at once.
+//
 // A modal loop with nothing left to do (no step that can go on, no timer
 // running, no modal result) fails at once; so does a message box that no
 // expectation answers, a step on a hidden or disabled control, and a script
@@ -62,6 +78,9 @@ struct TExpectedBox {
   std::optional<std::string> Buttons = std::nullopt;
   std::optional<std::string> Kind = std::nullopt;
   int Answer = 0;  // 0: the first button (OK or Yes)
+  // Milliseconds of virtual time that the user takes to answer (timers tick
+  // meanwhile); unset: the driver's answer time.
+  std::optional<std::uint64_t> AnswerAfter = std::nullopt;
   std::string Describe() const;
 };
 
@@ -190,6 +209,11 @@ class THeadless : public vcl::IFormsBackend, public win::IWindowsUi {
   void Advance(std::uint64_t ms) { FNow += ms; }
   // How long one wait step may take on the virtual clock before it fails.
   void SetWaitLimit(std::uint64_t ms) { FWaitLimit = ms; }
+  // How long the user takes to answer a box whose expectation gives no
+  // AnswerAfter.
+  static constexpr std::uint64_t DefaultAnswerTime = 1000;
+  void SetAnswerTime(std::uint64_t ms) { FAnswerTime = ms; }
+  std::uint64_t AnswerTime() const { return FAnswerTime; }
 
   // Records a failure (and aborts the run).
   void Fail(const std::string& message);
@@ -205,6 +229,9 @@ class THeadless : public vcl::IFormsBackend, public win::IWindowsUi {
  private:
   friend class TScript;
   int HandleBox(TShownBox box);
+  // The message loop of an open box: ms of virtual time pass, and the
+  // timers due meanwhile tick.
+  void RunBoxLoop(std::uint64_t ms);
   std::unique_ptr<TScript> TakeScript(const std::string& formClass);
   std::string ModalFormClass() const;
 
@@ -213,6 +240,7 @@ class THeadless : public vcl::IFormsBackend, public win::IWindowsUi {
   win::IWindowsUi* FPreviousUi = nullptr;
   std::uint64_t FNow = 0;
   std::uint64_t FWaitLimit = 10 * 60 * 1000;
+  std::uint64_t FAnswerTime = DefaultAnswerTime;
   std::deque<std::unique_ptr<TScript>> FScripts;
   std::deque<TExpectedBox> FExpected;
   std::vector<TShownBox> FBoxes;

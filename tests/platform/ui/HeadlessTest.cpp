@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Headless.h"
@@ -590,7 +591,7 @@ end)"));
   UI.Script("TProbeForm")
       .Expect({.Text = "'x' is not a valid integer value.", .Caption = title, .Icon = "error", .Kind = "MessageBoxA"})
       .Click("Boom")
-      .Expect({.Text = "tick failed."})
+      .Expect({.Text = "tick failed.", .AnswerAfter = 0})  // no tick while the box is open
       .Do([&](vcl::TCustomForm&) { timer->SetEnabled(true); })
       .WaitTicks(3)
       .Do([](vcl::TCustomForm& f) { f.SetModalResult(vcl::mrOk); });
@@ -598,6 +599,58 @@ end)"));
   EXPECT_EQ(ticks, 3) << "the timer went on after its handler failed";
   ASSERT_EQ(UI.Boxes().size(), 2u);
   EXPECT_EQ(UI.Boxes()[0].Form, "TProbeForm");
+}
+
+// The question of a run's tick: the timer goes on ticking inside the box
+// unless the tick switched it off first.
+TEST_F(Headless, ABoxRunsAMessageLoopInWhichRunningTimersTick) {
+  struct TCase {
+    const char* What;
+    bool SwitchOff;  // off before the box, on again after it, as a run's tick does
+    bool PlainBox;   // MessageBoxA instead of MessageDlg
+    std::optional<std::uint64_t> AnswerAfter;
+    std::uint64_t AnswerTime;  // the driver's
+    const char* Trace;         // T: a tick at that time; [ ]: the box, answered @ then
+  };
+  const std::uint64_t usual = ui::THeadless::DefaultAnswerTime;
+  const TCase cases[] = {
+      {"a dialog over a running timer", false, false, 35, usual, "T10 [ T20 T30 T40 ]@45 T50"},
+      {"a plain box over a running timer", false, true, 35, usual, "T10 [ T20 T30 T40 ]@45 T50"},
+      {"the tick switched its timer off", true, false, 35, usual, "T10 [ ]@45 T55"},
+      {"the driver's answer time", false, false, std::nullopt, 25, "T10 [ T20 T30 ]@35 T40"},
+      {"an answer at once", false, false, 0, usual, "T10 [ ]@10 T20"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    UI.SetAnswerTime(c.AnswerTime);
+    auto form = Form(kTimer);
+    auto* timer = form->Get<vcl::TTimer>("Timer");
+    const std::uint64_t start = UI.Now();
+    std::string trace;
+    auto note = [&](const std::string& s) { trace += (trace.empty() ? "" : " ") + s; };
+    int depth = 0, outer = 0;
+    form->Hooks["Ticked:Timer"] = [&] {
+      note("T" + std::to_string(UI.Now() - start));
+      if (depth > 0 || ++outer != 1) return;
+      ++depth;
+      if (c.SwitchOff) timer->SetEnabled(false);
+      note("[");
+      if (c.PlainBox)
+        win::MessageBoxA(nullptr, "Overwrite?", "JPEG Compress Infomation", win::MB_YESNO);
+      else
+        vcl::MessageDlg("Overwrite?", vcl::mtWarning, vcl::mbYesNo, 0);
+      note("]@" + std::to_string(UI.Now() - start));
+      if (c.SwitchOff) timer->SetEnabled(true);
+      --depth;
+    };
+    UI.ExpectBox({.Text = "Overwrite?", .Answer = win::IDNO, .AnswerAfter = c.AnswerAfter});
+    UI.Script("TProbeForm")
+        .Do([&](vcl::TCustomForm&) { timer->SetEnabled(true); })
+        .WaitUntil([&](vcl::TCustomForm&) { return outer == 2; }, "the second tick outside the box")
+        .Do([](vcl::TCustomForm& f) { f.SetModalResult(vcl::mrOk); });
+    form->ShowModal();
+    EXPECT_EQ(trace, c.Trace);
+  }
 }
 
 TEST_F(Headless, TheDefaultErrorDisplayEndsAMessageWithAFullStop) {
