@@ -1,6 +1,7 @@
 // Bit buttons.
 #include "platform/vcl/Buttons.h"
 
+#include "platform/vcl/FormClasses.h"
 #include "platform/win/CodePage.h"
 
 namespace vcl {
@@ -44,6 +45,30 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
     case bkAll: SetModalResult(mrAll); break;
     default: SetModalResult(mrNone); break;
   }
+}
+
+// ---------------------------------------------------------------------------
+// The classes of this unit for the form reader
+
+void RegisterButtonsUnit(TClassRegistry& r) {
+  static const TNames kBitBtnKinds = {{"bkCustom", bkCustom}, {"bkHelp", bkHelp},   {"bkOK", bkOK},
+                                      {"bkCancel", bkCancel}, {"bkAbort", bkAbort}, {"bkRetry", bkRetry},
+                                      {"bkIgnore", bkIgnore}, {"bkYes", bkYes},     {"bkNo", bkNo},
+                                      {"bkClose", bkClose},   {"bkAll", bkAll}};
+  static const TNames kButtonLayouts = {{"blGlyphLeft", blGlyphLeft},
+                                        {"blGlyphRight", blGlyphRight},
+                                        {"blGlyphTop", blGlyphTop},
+                                        {"blGlyphBottom", blGlyphBottom}};
+  static const TNames kButtonStyles = {{"bsAutoDetect", bsAutoDetect}, {"bsWin31", bsWin31}, {"bsNew", bsNew}};
+
+  r.Add<TBitBtn>("TBitBtn", "TButton")
+      .Enum("Kind", &TBitBtn::SetKind, kBitBtnKinds)
+      .Int("NumGlyphs", &TBitBtn::SetNumGlyphs)
+      .Enum("Layout", &TBitBtn::SetLayout, kButtonLayouts)
+      .Int("Margin", &TBitBtn::SetMargin)
+      .Int("Spacing", &TBitBtn::SetSpacing)
+      .Enum("Style", &TBitBtn::SetStyle, kButtonStyles)
+      .Ignore("Glyph.*");
 }
 
 }  // namespace vcl

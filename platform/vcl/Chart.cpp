@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/vcl/FormClasses.h"
+
 namespace vcl {
 
 TChart::~TChart() {
@@ -27,6 +29,15 @@ void TChartSeries::SetParentChart(TChart* chart) {
                                 FParentChart->FSeries.end());
   FParentChart = chart;
   if (chart != nullptr) chart->FSeries.push_back(this);
+}
+
+// ---------------------------------------------------------------------------
+// The classes of this unit for the form reader
+
+void RegisterChartUnit(TClassRegistry& r) {
+  r.Add<TChart>("TChart", "TWinControl").Event("OnGetLegendText", &TChart::OnGetLegendText).AcceptAnyProperty();
+  r.Add<TChartSeries>("TChartSeries", "TComponent", false).AcceptAnyProperty();
+  r.Add<TPieSeries>("TPieSeries", "TChartSeries");
 }
 
 }  // namespace vcl

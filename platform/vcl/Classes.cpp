@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/FormClasses.h"
 #include "platform/win/Text.h"
 
 namespace vcl {
@@ -423,5 +424,16 @@ const std::string* FindResource(const std::string& name) {
 }
 
 void UnregisterResource(const std::string& name) { ResourceTable().erase(rtl::UpperCase(name)); }
+
+// ---------------------------------------------------------------------------
+// The classes of this unit for the form reader
+
+void RegisterClassesUnit(TClassRegistry& r) {
+  r.Add<TComponent>("TComponent", "", false)
+      .Prop("Tag", [](TComponent& c, const TDfmValue& v, TReadContext&) { c.SetTag(static_cast<int>(AsInt(v))); })
+      .Ignore("Left")  // design-time place of a component without a window
+      .Ignore("Top")
+      .Ignore("DesignInfo");
+}
 
 }  // namespace vcl

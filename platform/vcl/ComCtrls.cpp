@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/vcl/FormClasses.h"
+
 namespace vcl {
 
 // ---------------------------------------------------------------------------
@@ -206,6 +208,66 @@ void TAnimate::Play(int fromFrame, int toFrame, int count) {
 void TAnimate::Reset() {
   SetActive(false);
   FCurrentFrame = FStartFrame;
+}
+
+// ---------------------------------------------------------------------------
+// The classes of this unit for the form reader
+
+void RegisterComCtrlsUnit(TClassRegistry& r) {
+  static const TNames kTabPositions = {
+      {"tpTop", tpTop}, {"tpBottom", tpBottom}, {"tpLeft", tpLeft}, {"tpRight", tpRight}};
+  static const TNames kTabStyles = {{"tsTabs", tsTabs}, {"tsButtons", tsButtons}, {"tsFlatButtons", tsFlatButtons}};
+  static const TNames kOrientations = {{"pbHorizontal", pbHorizontal}, {"pbVertical", pbVertical}};
+  static const TNames kCommonAvis = {{"aviNone", aviNone},
+                                     {"aviFindFolder", aviFindFolder},
+                                     {"aviFindFile", aviFindFile},
+                                     {"aviFindComputer", aviFindComputer},
+                                     {"aviCopyFiles", aviCopyFiles},
+                                     {"aviCopyFile", aviCopyFile},
+                                     {"aviRecycleFile", aviRecycleFile},
+                                     {"aviEmptyRecycle", aviEmptyRecycle},
+                                     {"aviDeleteFile", aviDeleteFile}};
+
+  r.Add<TPageControl>("TPageControl", "TWinControl")
+      .Ref("ActivePage", &TPageControl::SetActivePage)
+      .Bool("MultiLine", &TPageControl::SetMultiLine)
+      .Enum("TabPosition", &TPageControl::SetTabPosition, kTabPositions)
+      .Enum("Style", &TPageControl::SetStyle, kTabStyles)
+      .Bool("HotTrack", &TPageControl::SetHotTrack)
+      .Event("OnChange", &TPageControl::OnChange)
+      .Event("OnChanging", &TPageControl::OnChanging)
+      .Ignore("Images")
+      .Ignore("TabHeight")
+      .Ignore("TabWidth")
+      .Ignore("RaggedRight")
+      .Ignore("ScrollOpposite")
+      .Ignore("OwnerDraw");
+  r.Add<TTabSheet>("TTabSheet", "TWinControl")
+      .Ref("PageControl", &TTabSheet::SetPageControl)
+      .Bool("TabVisible", &TTabSheet::SetTabVisible)
+      .Int("PageIndex", &TTabSheet::SetPageIndex)
+      .Int("ImageIndex", &TTabSheet::SetImageIndex)
+      .Bool("Highlighted", &TTabSheet::SetHighlighted);
+  r.Add<TProgressBar>("TProgressBar", "TWinControl")
+      .Int("Min", &TProgressBar::SetMin)
+      .Int("Max", &TProgressBar::SetMax)
+      .Int("Position", &TProgressBar::SetPosition)
+      .Int("Step", &TProgressBar::SetStep)
+      .Bool("Smooth", &TProgressBar::SetSmooth)
+      .Enum("Orientation", &TProgressBar::SetOrientation, kOrientations);
+  r.Add<TAnimate>("TAnimate", "TWinControl")
+      .Bool("Active", &TAnimate::SetActive)
+      .Enum("CommonAVI", &TAnimate::SetCommonAVI, kCommonAvis)
+      .Str("FileName", &TAnimate::SetFileName)
+      .Int("StartFrame", &TAnimate::SetStartFrame)
+      .Int("StopFrame", &TAnimate::SetStopFrame)
+      .Int("Repetitions", &TAnimate::SetRepetitions)
+      .Bool("Center", &TAnimate::SetCenter)
+      .Bool("Transparent", &TAnimate::SetTransparent)
+      .Bool("Open", &TAnimate::SetOpen)
+      .Bool("Timers", &TAnimate::SetTimers)
+      .Event("OnStart", &TAnimate::OnStart)
+      .Event("OnStop", &TAnimate::OnStop);
 }
 
 }  // namespace vcl

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/FormClasses.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/Window.h"
@@ -431,5 +432,113 @@ TWinControl* TWinControl::FindNextControl(TWinControl* current, bool forward) co
 }
 
 void TWinControl::Loaded() { TControl::Loaded(); }
+
+// ---------------------------------------------------------------------------
+// The classes of this unit for the form reader
+
+namespace {
+
+void FontProperties(TRegisteredClass<TControl>& d) {
+  static const TNames kCharsets = {
+      {"ANSI_CHARSET", 0},          {"DEFAULT_CHARSET", 1},      {"SYMBOL_CHARSET", 2},    {"MAC_CHARSET", 77},
+      {"SHIFTJIS_CHARSET", 128},    {"HANGEUL_CHARSET", 129},    {"JOHAB_CHARSET", 130},   {"GB2312_CHARSET", 134},
+      {"CHINESEBIG5_CHARSET", 136}, {"GREEK_CHARSET", 161},      {"TURKISH_CHARSET", 162}, {"VIETNAMESE_CHARSET", 163},
+      {"HEBREW_CHARSET", 177},      {"ARABIC_CHARSET", 178},     {"BALTIC_CHARSET", 186},  {"RUSSIAN_CHARSET", 204},
+      {"THAI_CHARSET", 222},        {"EASTEUROPE_CHARSET", 238}, {"OEM_CHARSET", 255},
+  };
+  static const TNames kFontStyles = {
+      {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}};
+  static const TNames kFontPitch = {{"fpDefault", 0}, {"fpVariable", 1}, {"fpFixed", 2}};
+
+  d.Prop("Font.Charset",
+         [](TControl& c, const TDfmValue& v, TReadContext&) {
+           c.Font()->SetCharset(static_cast<TFontCharset>(AsIdentOrInt(v, kCharsets)));
+         })
+      .Prop("Font.Color", [](TControl& c, const TDfmValue& v, TReadContext&) { c.Font()->SetColor(AsColor(v)); })
+      .Prop("Font.Height",
+            [](TControl& c, const TDfmValue& v, TReadContext&) { c.Font()->SetHeight(static_cast<int>(AsInt(v))); })
+      .Prop("Font.Size",
+            [](TControl& c, const TDfmValue& v, TReadContext&) { c.Font()->SetSize(static_cast<int>(AsInt(v))); })
+      .Prop("Font.Name", [](TControl& c, const TDfmValue& v, TReadContext&) { c.Font()->SetName(AsString(v)); })
+      .Prop("Font.Style",
+            [](TControl& c, const TDfmValue& v, TReadContext&) { c.Font()->SetStyle(AsSet(v, kFontStyles)); })
+      .Prop("Font.Pitch", [](TControl&, const TDfmValue& v, TReadContext&) { AsEnum(v, kFontPitch); });
+}
+
+}  // namespace
+
+void RegisterControlsUnit(TClassRegistry& r) {
+  static const TNames kCursors = {
+      {"crDefault", crDefault},     {"crNone", crNone},           {"crArrow", crArrow},
+      {"crCross", crCross},         {"crIBeam", crIBeam},         {"crSizeNESW", crSizeNESW},
+      {"crSizeNS", crSizeNS},       {"crSizeNWSE", crSizeNWSE},   {"crSizeWE", crSizeWE},
+      {"crUpArrow", crUpArrow},     {"crHourGlass", crHourGlass}, {"crDrag", crDrag},
+      {"crNoDrop", crNoDrop},       {"crHSplit", crHSplit},       {"crVSplit", crVSplit},
+      {"crMultiDrag", crMultiDrag}, {"crSQLWait", crSQLWait},     {"crNo", crNo},
+      {"crAppStart", crAppStart},   {"crHelp", crHelp},           {"crHandPoint", crHandPoint},
+      {"crSizeAll", crSizeAll},     {"crSize", crSizeAll},
+  };
+  static const TNames kAligns = {{"alNone", alNone}, {"alTop", alTop},     {"alBottom", alBottom},
+                                 {"alLeft", alLeft}, {"alRight", alRight}, {"alClient", alClient}};
+  static const TNames kAnchors = {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}};
+
+  auto control = r.Add<TControl>("TControl", "TComponent", false);
+  control.Int("Left", &TControl::SetLeft)
+      .Int("Top", &TControl::SetTop)
+      .Int("Width", &TControl::SetWidth)
+      .Int("Height", &TControl::SetHeight)
+      .Int("ClientWidth", &TControl::SetClientWidth)
+      .Int("ClientHeight", &TControl::SetClientHeight)
+      .Enum("Align", &TControl::SetAlign, kAligns)
+      .Set("Anchors", &TControl::SetAnchors, kAnchors)
+      .Str("Caption", &TControl::SetCaption)
+      .Color("Color", &TControl::SetColor)
+      .Bool("ParentColor", &TControl::SetParentColor)
+      .Bool("ParentFont", &TControl::SetParentFont)
+      .Str("Hint", &TControl::SetHint)
+      .Bool("ShowHint", &TControl::SetShowHint)
+      .Bool("ParentShowHint", &TControl::SetParentShowHint)
+      .EnumOrInt("Cursor", &TControl::SetCursor, kCursors)
+      .Bool("Visible", &TControl::SetVisible)
+      .Bool("Enabled", &TControl::SetEnabled)
+      .Bool("AutoSize", &TControl::SetAutoSize)
+      .Ref("PopupMenu", &TControl::SetPopupMenu)
+      .Event("OnClick", &TControl::OnClick)
+      .Event("OnDblClick", &TControl::OnDblClick)
+      .Event("OnResize", &TControl::OnResize)
+      .Event("OnMouseMove", &TControl::OnMouseMove)
+      .Event("OnMouseDown", &TControl::OnMouseDown)
+      .Event("OnMouseUp", &TControl::OnMouseUp)
+      .Ignore("Constraints.*")
+      .Ignore("DragCursor")
+      .Ignore("DragKind")
+      .Ignore("DragMode")
+      .Ignore("BiDiMode")
+      .Ignore("ParentBiDiMode")
+      .Ignore("Ctl3D")
+      .Ignore("ParentCtl3D")
+      .Ignore("HelpContext")
+      .Ignore("HelpKeyword")
+      .Ignore("HelpType")
+      .Ignore("ImeMode")
+      .Ignore("ImeName")
+      .Ignore("DesignSize")
+      .Ignore("ExplicitLeft")
+      .Ignore("ExplicitTop")
+      .Ignore("ExplicitWidth")
+      .Ignore("ExplicitHeight");
+  FontProperties(control);
+
+  r.Add<TWinControl>("TWinControl", "TControl", false)
+      .Int("TabOrder", &TWinControl::SetTabOrder)
+      .Bool("TabStop", &TWinControl::SetTabStop)
+      .Event("OnEnter", &TWinControl::OnEnter)
+      .Event("OnExit", &TWinControl::OnExit)
+      .Event("OnKeyPress", &TWinControl::OnKeyPress)
+      .Event("OnKeyDown", &TWinControl::OnKeyDown)
+      .Event("OnKeyUp", &TWinControl::OnKeyUp)
+      .Ignore("UseDockManager")
+      .Ignore("DockSite");
+}
 
 }  // namespace vcl

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/FormClasses.h"
 #include "platform/vcl/Forms.h"
 
 namespace vcl {
@@ -113,6 +114,50 @@ void TTimer::Tick() {
   ++FTicks;
   TNotifyEvent handler = OnTimer;
   Application()->Dispatch([&] { handler(this); }, this);
+}
+
+// ---------------------------------------------------------------------------
+// The classes of this unit for the form reader
+
+void RegisterExtCtrlsUnit(TClassRegistry& r) {
+  static const TNames kBevelCuts = {
+      {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
+  static const TNames kBevelShapes = {{"bsBox", bsBox},           {"bsFrame", bsFrame},
+                                      {"bsTopLine", bsTopLine},   {"bsBottomLine", bsBottomLine},
+                                      {"bsLeftLine", bsLeftLine}, {"bsRightLine", bsRightLine},
+                                      {"bsSpacer", bsSpacer}};
+  static const TNames kBevelStyles = {{"bsLowered", bsLowered}, {"bsRaised", bsRaised}};
+  static const TNames kResizeStyles = {
+      {"rsNone", rsNone}, {"rsLine", rsLine}, {"rsUpdate", rsUpdate}, {"rsPattern", rsPattern}};
+
+  r.Add<TPanel>("TPanel", "TWinControl")
+      .Enum("BevelInner", &TCustomPanel::SetBevelInner, kBevelCuts)
+      .Enum("BevelOuter", &TCustomPanel::SetBevelOuter, kBevelCuts)
+      .Int("BevelWidth", &TCustomPanel::SetBevelWidth)
+      .Int("BorderWidth", &TCustomPanel::SetBorderWidth)
+      .Enum("BorderStyle", &TCustomPanel::SetBorderStyle, BorderNames())
+      .Enum("Alignment", &TCustomPanel::SetAlignment, AlignmentNames())
+      .Bool("FullRepaint", &TCustomPanel::SetFullRepaint)
+      .Ignore("Locked");
+  r.Add<TBevel>("TBevel", "TControl")
+      .Enum("Shape", &TBevel::SetShape, kBevelShapes)
+      .Enum("Style", &TBevel::SetStyle, kBevelStyles);
+  r.Add<TSplitter>("TSplitter", "TControl")
+      .Int("MinSize", &TSplitter::SetMinSize)
+      .Bool("Beveled", &TSplitter::SetBeveled)
+      .Enum("ResizeStyle", &TSplitter::SetResizeStyle, kResizeStyles)
+      .Bool("AutoSnap", &TSplitter::SetAutoSnap);
+  r.Add<TImage>("TImage", "TControl")
+      .Bool("Stretch", &TImage::SetStretch)
+      .Bool("Center", &TImage::SetCenter)
+      .Bool("Proportional", &TImage::SetProportional)
+      .Bool("Transparent", &TImage::SetTransparent)
+      .Bool("IncrementalDisplay", &TImage::SetIncrementalDisplay)
+      .Ignore("Picture.*");
+  r.Add<TTimer>("TTimer", "TComponent")
+      .Bool("Enabled", &TTimer::SetEnabled)
+      .Int("Interval", &TTimer::SetInterval)
+      .Event("OnTimer", &TTimer::OnTimer);
 }
 
 }  // namespace vcl

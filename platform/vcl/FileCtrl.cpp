@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/FormClasses.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Drives.h"
 #include "platform/win/Errors.h"
@@ -422,6 +423,30 @@ void TFilterComboBox::UserChoose(int index) {
   Click();
   if (FFileList != nullptr) FFileList->SetMask(Mask());
   Change();
+}
+
+// ---------------------------------------------------------------------------
+// The classes of this unit for the form reader
+
+void RegisterFileCtrlUnit(TClassRegistry& r) {
+  static const TNames kTextCases = {{"tcLowerCase", tcLowerCase}, {"tcUpperCase", tcUpperCase}};
+
+  r.Add<TDriveComboBox>("TDriveComboBox", "TCustomComboBox")
+      .Ref("DirList", &TDriveComboBox::SetDirList)
+      .Enum("TextCase", &TDriveComboBox::SetTextCase, kTextCases);
+  r.Add<TDirectoryListBox>("TDirectoryListBox", "TCustomListBox")
+      .Ref("FileList", &TDirectoryListBox::SetFileList)
+      .Event("OnChange", &TDirectoryListBox::OnChange)
+      .Ignore("DirLabel");
+  r.Add<TFileListBox>("TFileListBox", "TCustomListBox")
+      .Str("Mask", &TFileListBox::SetMask)
+      .Event("OnChange", &TFileListBox::OnChange)
+      .Ignore("FileEdit")
+      .Ignore("FileType")
+      .Ignore("ShowGlyphs");
+  r.Add<TFilterComboBox>("TFilterComboBox", "TCustomComboBox")
+      .Str("Filter", &TFilterComboBox::SetFilter)
+      .Ref("FileList", &TFilterComboBox::SetFileList);
 }
 
 }  // namespace vcl

@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Backend.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/FormClasses.h"
 #include "platform/vcl/FormReader.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -579,6 +580,65 @@ void TApplication::EnterModal(TCustomForm* form) { FModalForms.push_back(form); 
 
 void TApplication::LeaveModal(TCustomForm* form) {
   FModalForms.erase(std::remove(FModalForms.begin(), FModalForms.end(), form), FModalForms.end());
+}
+
+// ---------------------------------------------------------------------------
+// The classes of this unit for the form reader
+
+void RegisterFormsUnit(TClassRegistry& r) {
+  static const TNames kFormBorders = {
+      {"bsNone", bsNone},     {"bsSingle", bsSingle},         {"bsSizeable", bsSizeable},
+      {"bsDialog", bsDialog}, {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin}};
+  static const TNames kBorderIcons = {
+      {"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize}, {"biMaximize", biMaximize}, {"biHelp", biHelp}};
+  static const TNames kPositions = {{"poDesigned", poDesigned},
+                                    {"poDefault", poDefault},
+                                    {"poDefaultPosOnly", poDefaultPosOnly},
+                                    {"poDefaultSizeOnly", poDefaultSizeOnly},
+                                    {"poScreenCenter", poScreenCenter},
+                                    {"poDesktopCenter", poDesktopCenter},
+                                    {"poMainFormCenter", poMainFormCenter},
+                                    {"poOwnerFormCenter", poOwnerFormCenter}};
+  static const TNames kFormStyles = {
+      {"fsNormal", fsNormal}, {"fsMDIChild", fsMDIChild}, {"fsMDIForm", fsMDIForm}, {"fsStayOnTop", fsStayOnTop}};
+  static const TNames kWindowStates = {
+      {"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}};
+
+  r.Add<TScrollingWinControl>("TScrollingWinControl", "TWinControl", false)
+      .Bool("AutoScroll", &TScrollingWinControl::SetAutoScroll)
+      .Ignore("HorzScrollBar.*")
+      .Ignore("VertScrollBar.*");
+
+  r.Add<TForm>("TForm", "TScrollingWinControl", false)
+      .Enum("BorderStyle", &TCustomForm::SetBorderStyle, kFormBorders)
+      .Set("BorderIcons", &TCustomForm::SetBorderIcons, kBorderIcons)
+      .Enum("Position", &TCustomForm::SetPosition, kPositions)
+      .Enum("FormStyle", &TCustomForm::SetFormStyle, kFormStyles)
+      .Enum("WindowState", &TCustomForm::SetWindowState, kWindowStates)
+      .Bool("KeyPreview", &TCustomForm::SetKeyPreview)
+      .Bool("Scaled", &TCustomForm::SetScaled)
+      .Ref("Menu", &TCustomForm::SetMenu)
+      .Ref("ActiveControl", &TCustomForm::SetActiveControl)
+      .Event("OnCreate", &TCustomForm::OnCreate)
+      .Event("OnDestroy", &TCustomForm::OnDestroy)
+      .Event("OnShow", &TCustomForm::OnShow)
+      .Event("OnHide", &TCustomForm::OnHide)
+      .Event("OnActivate", &TCustomForm::OnActivate)
+      .Event("OnDeactivate", &TCustomForm::OnDeactivate)
+      .Event("OnClose", &TCustomForm::OnClose)
+      .Event("OnCloseQuery", &TCustomForm::OnCloseQuery)
+      // A form is shown by ShowModal, never by its description.
+      .Ignore("Visible")
+      .Ignore("OldCreateOrder")
+      .Ignore("PixelsPerInch")
+      .Ignore("TextHeight")
+      .Ignore("PrintScale")
+      .Ignore("DefaultMonitor")
+      .Ignore("HelpFile")
+      .Ignore("Icon.*");
+
+  r.Add<TScrollBox>("TScrollBox", "TScrollingWinControl")
+      .Enum("BorderStyle", &TScrollBox::SetBorderStyle, BorderNames());
 }
 
 }  // namespace vcl

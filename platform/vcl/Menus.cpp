@@ -5,6 +5,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/FormClasses.h"
 
 namespace vcl {
 
@@ -180,6 +181,52 @@ void TPopupMenu::Popup(int, int) {
 void TPopupMenu::Notification(TComponent* component, TOperation operation) {
   TMenu::Notification(component, operation);
   if (operation == opRemove && component == FPopupComponent) FPopupComponent = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The classes of this unit for the form reader
+
+void RegisterMenusUnit(TClassRegistry& r) {
+  static const TNames kPopupAlignments = {{"paLeft", paLeft}, {"paRight", paRight}, {"paCenter", paCenter}};
+
+  r.Add<TMenu>("TMenu", "TComponent", false)
+      .Ignore("Images")
+      .Ignore("OwnerDraw")
+      .Ignore("BiDiMode")
+      .Ignore("ParentBiDiMode");
+  r.Add<TMainMenu>("TMainMenu", "TMenu").Bool("AutoMerge", &TMainMenu::SetAutoMerge);
+  r.Add<TPopupMenu>("TPopupMenu", "TMenu")
+      .Bool("AutoPopup", &TPopupMenu::SetAutoPopup)
+      .Enum("Alignment", &TPopupMenu::SetAlignment, kPopupAlignments)
+      .Event("OnPopup", &TPopupMenu::OnPopup)
+      .Ignore("AutoHotkeys")
+      .Ignore("MenuAnimation");
+  r.Add<TMenuItem>("TMenuItem", "TComponent")
+      .Str("Caption", &TMenuItem::SetCaption)
+      .Bool("Checked", &TMenuItem::SetChecked)
+      .Bool("Enabled", &TMenuItem::SetEnabled)
+      .Bool("Visible", &TMenuItem::SetVisible)
+      .Prop("ShortCut",
+            [](TMenuItem& c, const TDfmValue& v, TReadContext&) {
+              if (v.Kind == TDfmValue::vkString) {
+                const TShortCut s = TextToShortCut(v.Text);
+                if (s == 0) BadValue("unknown shortcut " + v.Text);
+                c.SetShortCut(s);
+              } else {
+                const auto n = AsInt(v);
+                if (n < 0 || n > 0xFFFF) BadValue("shortcut out of range");
+                c.SetShortCut(static_cast<TShortCut>(n));
+              }
+            })
+      .Str("Hint", &TMenuItem::SetHint)
+      .Int("GroupIndex", &TMenuItem::SetGroupIndex)
+      .Bool("RadioItem", &TMenuItem::SetRadioItem)
+      .Bool("AutoCheck", &TMenuItem::SetAutoCheck)
+      .Bool("Default", &TMenuItem::SetDefault)
+      .Event("OnClick", &TMenuItem::OnClick)
+      .Ignore("ImageIndex")
+      .Ignore("Bitmap.*")
+      .Ignore("Break");
 }
 
 }  // namespace vcl

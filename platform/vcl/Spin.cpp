@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/FormClasses.h"
 #include "platform/win/Window.h"
 
 namespace vcl {
@@ -76,6 +77,18 @@ void TSpinEdit::DoExit() {
   TCustomEdit::DoExit();
   const int v = Value();
   if (CheckValue(v) != v) SetValue(v);
+}
+
+// ---------------------------------------------------------------------------
+// The classes of this unit for the form reader
+
+void RegisterSpinUnit(TClassRegistry& r) {
+  r.Add<TSpinEdit>("TSpinEdit", "TCustomEdit")
+      .Int("MinValue", &TSpinEdit::SetMinValue)
+      .Int("MaxValue", &TSpinEdit::SetMaxValue)
+      .Int("Value", &TSpinEdit::SetValue)
+      .Int("Increment", &TSpinEdit::SetIncrement)
+      .Bool("EditorEnabled", &TSpinEdit::SetEditorEnabled);
 }
 
 }  // namespace vcl

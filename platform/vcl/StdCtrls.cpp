@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/FormClasses.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/CodePage.h"
 
@@ -463,6 +464,105 @@ void TCustomListBox::UserDblClickItem(int index) {
 void TCustomListBox::DefaultKeyDown(WORD key, TShiftState) {
   if (key == VK_DOWN && FItemIndex + 1 < FItems->Count()) UserClickItem(FItemIndex + 1);
   if (key == VK_UP && FItemIndex > 0) UserClickItem(FItemIndex - 1);
+}
+
+// ---------------------------------------------------------------------------
+// The classes of this unit for the form reader
+
+void RegisterStdCtrlsUnit(TClassRegistry& r) {
+  static const TNames kLeftRight = {{"taLeftJustify", taLeftSide}, {"taRightJustify", taRightSide}};
+  static const TNames kLayouts = {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}};
+  static const TNames kModalResults = {
+      {"mrNone", mrNone},   {"mrOk", mrOk},           {"mrCancel", mrCancel},    {"mrAbort", mrAbort},
+      {"mrRetry", mrRetry}, {"mrIgnore", mrIgnore},   {"mrYes", mrYes},          {"mrNo", mrNo},
+      {"mrAll", mrAll},     {"mrNoToAll", mrNoToAll}, {"mrYesToAll", mrYesToAll}};
+  static const TNames kCheckStates = {{"cbUnchecked", cbUnchecked}, {"cbChecked", cbChecked}, {"cbGrayed", cbGrayed}};
+  static const TNames kComboStyles = {{"csDropDown", csDropDown},
+                                      {"csSimple", csSimple},
+                                      {"csDropDownList", csDropDownList},
+                                      {"csOwnerDrawFixed", csOwnerDrawFixed},
+                                      {"csOwnerDrawVariable", csOwnerDrawVariable}};
+  static const TNames kCharCases = {{"ecNormal", ecNormal}, {"ecUpperCase", ecUpperCase}, {"ecLowerCase", ecLowerCase}};
+  static const TNames kScrollStyles = {
+      {"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}};
+  static const TNames kStaticBorders = {{"sbsNone", sbsNone}, {"sbsSingle", sbsSingle}, {"sbsSunken", sbsSunken}};
+
+  r.Add<TLabel>("TLabel", "TControl")
+      .Enum("Alignment", &TCustomLabel::SetAlignment, AlignmentNames())
+      .Enum("Layout", &TCustomLabel::SetLayout, kLayouts)
+      .Bool("WordWrap", &TCustomLabel::SetWordWrap)
+      .Bool("Transparent", &TCustomLabel::SetTransparent)
+      .Ref("FocusControl", &TCustomLabel::SetFocusControl)
+      .Ignore("ShowAccelChar");
+
+  r.Add<TStaticText>("TStaticText", "TWinControl")
+      .Enum("Alignment", &TStaticText::SetAlignment, AlignmentNames())
+      .Enum("BorderStyle", &TStaticText::SetBorderStyle, kStaticBorders)
+      .Ignore("ShowAccelChar");
+
+  r.Add<TCustomEdit>("TCustomEdit", "TWinControl", false)
+      .Str("Text", &TCustomEdit::SetText)
+      .Int("MaxLength", &TCustomEdit::SetMaxLength)
+      .Bool("ReadOnly", &TCustomEdit::SetReadOnly)
+      .Enum("CharCase", &TCustomEdit::SetCharCase, kCharCases)
+      .Prop("PasswordChar",
+            [](TCustomEdit& c, const TDfmValue& v, TReadContext&) {
+              const std::string s = AsString(v);
+              c.SetPasswordChar(s.empty() ? '\0' : s[0]);
+            })
+      .Bool("AutoSelect", &TCustomEdit::SetAutoSelect)
+      .Enum("BorderStyle", &TCustomEdit::SetBorderStyle, BorderNames())
+      .Event("OnChange", &TCustomEdit::OnChange)
+      .Ignore("HideSelection")
+      .Ignore("OEMConvert");
+  r.Add<TEdit>("TEdit", "TCustomEdit");
+  r.Add<TMemo>("TMemo", "TCustomEdit")
+      .Strings("Lines.Strings", &TMemo::Lines)
+      .Enum("ScrollBars", &TMemo::SetScrollBars, kScrollStyles)
+      .Bool("WordWrap", &TMemo::SetWordWrap)
+      .Bool("WantReturns", &TMemo::SetWantReturns)
+      .Bool("WantTabs", &TMemo::SetWantTabs)
+      .Enum("Alignment", &TMemo::SetAlignment, AlignmentNames());
+  r.Add<TButtonControl>("TButtonControl", "TWinControl", false).Bool("WordWrap", &TButtonControl::SetWordWrap);
+  r.Add<TButton>("TButton", "TButtonControl")
+      .Bool("Default", &TButton::SetDefault)
+      .Bool("Cancel", &TButton::SetCancel)
+      .EnumOrInt("ModalResult", &TButton::SetModalResult, kModalResults);
+  r.Add<TCheckBox>("TCheckBox", "TButtonControl")
+      .Bool("Checked", &TCheckBox::SetChecked)
+      .Enum("State", &TCheckBox::SetState, kCheckStates)
+      .Bool("AllowGrayed", &TCheckBox::SetAllowGrayed)
+      .Enum("Alignment", &TCheckBox::SetAlignment, kLeftRight);
+  r.Add<TRadioButton>("TRadioButton", "TButtonControl")
+      .Bool("Checked", &TRadioButton::SetChecked)
+      .Enum("Alignment", &TRadioButton::SetAlignment, kLeftRight);
+  r.Add<TGroupBox>("TGroupBox", "TWinControl");
+
+  r.Add<TCustomComboBox>("TCustomComboBox", "TWinControl", false)
+      .Enum("Style", &TCustomComboBox::SetStyle, kComboStyles)
+      .Strings("Items.Strings", &TCustomComboBox::Items)
+      .Int("ItemIndex", &TCustomComboBox::SetItemIndex)
+      .Int("ItemHeight", &TCustomComboBox::SetItemHeight)
+      .Int("DropDownCount", &TCustomComboBox::SetDropDownCount)
+      .Bool("Sorted", &TCustomComboBox::SetSorted)
+      .Int("MaxLength", &TCustomComboBox::SetMaxLength)
+      .Str("Text", &TCustomComboBox::SetText)
+      .Event("OnChange", &TCustomComboBox::OnChange)
+      .Event("OnSelect", &TCustomComboBox::OnSelect)
+      .Event("OnDropDown", &TCustomComboBox::OnDropDown)
+      .Ignore("CharCase");
+  r.Add<TComboBox>("TComboBox", "TCustomComboBox");
+  r.Add<TCustomListBox>("TCustomListBox", "TWinControl", false)
+      .Strings("Items.Strings", &TCustomListBox::Items)
+      .Int("ItemIndex", &TCustomListBox::SetItemIndex)
+      .Int("ItemHeight", &TCustomListBox::SetItemHeight)
+      .Bool("Sorted", &TCustomListBox::SetSorted)
+      .Bool("IntegralHeight", &TCustomListBox::SetIntegralHeight)
+      .Ignore("Columns")
+      .Ignore("ExtendedSelect")
+      .Ignore("MultiSelect")
+      .Ignore("Style");
+  r.Add<TListBox>("TListBox", "TCustomListBox");
 }
 
 }  // namespace vcl
