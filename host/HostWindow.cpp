@@ -69,6 +69,7 @@ win::LRESULT THostWindow::HandleMessage(win::UINT msg, win::WPARAM wParam, win::
   entry.LParam = lParam;
   win::LRESULT result = 0;
   try {
+    if (FScript.OnMessage) FScript.OnMessage(msg, wParam, lParam);
     switch (msg) {
       case WM_EXP_CHECK_IMAGE:
         result = CheckImage(wParam, lParam, entry);

@@ -3,13 +3,14 @@
 // THostStudy, logs every message with a copy of its request bytes, and can be
 // scripted to fail any answer.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "hostapi/HostInterface.h"
 #include "host/Study.h"
+#include "hostapi/HostInterface.h"
 #include "platform/win/Window.h"
 
 namespace quillon::host {
@@ -21,7 +22,7 @@ struct TMessageLogEntry {
   win::LPARAM LParam = 0;
   std::vector<std::uint8_t> Request;  // copy of the request record (empty for an index)
   win::LRESULT Result = 0;
-  std::string Note;                   // what the host did, for failure messages
+  std::string Note;  // what the host did, for failure messages
 };
 
 // Scripted answers. Ordinals count the requests of one kind from 1.
@@ -37,6 +38,9 @@ struct THostScript {
   std::set<int> FailRenders;
   // WM_EXP_SAVE_IMAGES: the k-th save writes only the first n images and answers n.
   std::map<int, std::int32_t> SaveAccept;
+  // Runs when a message arrives, before the host does its part: a test may
+  // change the machine while the plug-in waits for the answer.
+  std::function<void(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam)> OnMessage;
 };
 
 // A file that the host wrote for WM_EXP_SAVE_IMAGES.

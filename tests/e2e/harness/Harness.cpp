@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/ui/HeadlessGTest.h"
+#include "platform/vcl/FileCtrl.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Drives.h"
 #include "platform/win/Paths.h"
 
 namespace quillon::e2e {
@@ -14,15 +20,28 @@ namespace quillon::e2e {
 #endif
 std::string PluginPath() { return QUILLON_PLUGIN_PATH; }
 
+std::vector<host::THostDrive> SizedDrives() {
+  constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
+  std::vector<host::THostDrive> drives = host::HostDrives(host::THostMachine{});
+  for (host::THostDrive& d : drives) {
+    const bool removable = d.Type == win::DRIVE_REMOVABLE;
+    d.TotalBytes = (removable ? 8 : 100) * GiB;
+    d.FreeBytes = (removable ? 6 : 60) * GiB;
+  }
+  return drives;
+}
+
 TE2EHost::TE2EHost(const TE2EOptions& options) : FMachine("e2e") {
   host::THostMachine machine;
   machine.LinuxRoot = FMachine.Root();
   machine.CodePage = options.CodePage;
   machine.ImageDataArea = options.ImageDataArea;
+  machine.Drives = options.Drives;
   host::SetUpHostMachine(machine);
   FStudy = std::make_unique<host::THostStudy>();
   host::BuildCtStudy(*FStudy, options.Study);
   FWindow = std::make_unique<host::THostWindow>(*FStudy);
+  FTempPath = options.TempPath;
 }
 
 TE2EHost::~TE2EHost() {
@@ -42,9 +61,8 @@ std::string TE2EHost::LinuxPath(const std::string& windowsPath) const {
 
 bool TE2EHost::CallExportProccess() {
   if (FPlugin.ExportProccess == nullptr) throw std::logic_error("no plug-in loaded");
-  static const char TempPath[] = "C:\\Temp\\";
   return FPlugin.ExportProccess(FWindow->Handle(), FStudy->Images(), FStudy->Context(), nullptr, nullptr,
-                                FStudy->Selection(), nullptr, TempPath, nullptr, nullptr, FStudy->Context(),
+                                FStudy->Selection(), nullptr, FTempPath.c_str(), nullptr, nullptr, FStudy->Context(),
                                 FStudy->Selection());
 }
 
@@ -112,6 +130,123 @@ testing::AssertionResult ConversationIs(const host::THostWindow& window,
     result << line;
   }
   return result;
+}
+
+}  // namespace quillon::e2e
+
+namespace quillon::e2e {
+
+std::string TE2EHost::ReadFile(const std::string& windowsPath) const {
+  std::ifstream in(LinuxPath(windowsPath), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void TE2EHost::WriteFile(const std::string& windowsPath, const std::string& data) const {
+  std::ofstream(LinuxPath(windowsPath), std::ios::binary | std::ios::trunc) << data;
+}
+
+TE2EOptions EmptyStudyOptions() {
+  TE2EOptions options;
+  options.Study.Patients = 0;
+  return options;
+}
+
+host::TSliceRecipe TestImage(const std::string& path, std::int32_t group, const std::string& key, std::int32_t status) {
+  host::TSliceRecipe spec;
+  spec.Columns = spec.Rows = 8;
+  spec.FilePath = path;
+  spec.GroupNumber = group;
+  spec.GroupKey = key;
+  spec.Status = status;
+  spec.PatientNumber = "P001";
+  spec.StudyNumber = "S01";
+  return spec;
+}
+
+void TE2EHost::AddImages(const std::vector<std::optional<host::TSliceRecipe>>& images,
+                         std::optional<std::vector<std::int32_t>> selection) {
+  for (const auto& image : images) {
+    if (image)
+      FStudy->AddImage(*image);
+    else
+      FStudy->AddNil();
+  }
+  if (selection)
+    FStudy->SetSelection(*selection);
+  else
+    FStudy->SelectAll();
+}
+
+std::vector<std::int32_t> TE2EHost::ScanQuestions() const {
+  std::vector<std::int32_t> out;
+  for (const auto& e : FWindow->Log()) {
+    if (e.Msg != WM_EXP_CHECK_IMAGE) continue;
+    EXPECT_EQ(e.WParam, 0u) << "question about image " << e.LParam;
+    out.push_back(static_cast<std::int32_t>(e.LParam));
+  }
+  return out;
+}
+
+ui::TExpectedBox WarningBox(const std::string& text) {
+  ui::TExpectedBox box;
+  box.Text = text;
+  box.Caption = "警告";
+  box.Icon = "warning";
+  box.Buttons = "OK";
+  box.Kind = "MessageDlg";
+  return box;
+}
+
+TFormatPage ReadFormatPage(vcl::TCustomForm& form) {
+  auto find = [&form](const char* name) {
+    vcl::TComponent* c = ui::FindOnForm(form, name);
+    if (c == nullptr) throw std::logic_error(std::string("no component ") + name);
+    return c;
+  };
+  auto control = [&](const char* name) { return dynamic_cast<vcl::TControl*>(find(name)); };
+  auto radio = [&](const char* name) { return dynamic_cast<vcl::TRadioButton*>(find(name)); };
+  TFormatPage page;
+  page.SelCount = win::Utf8FromAnsi(control("StaticTextSelCount")->Caption());
+  page.NeedSize = win::Utf8FromAnsi(control("StaticTextNeedSize")->Caption());
+  const char* radios[] = {"RadioBtnDicm", "RadioBtnBmp", "RadioBtnJpeg"};
+  for (int i = 0; i < 3; ++i)
+    if (radio(radios[i])->Checked()) page.Checked = i;
+  page.RunEnabled = control("OKBtn")->Enabled();
+  page.DicomEnabled = control("RadioBtnDicm")->Enabled();
+  page.BitmapEnabled = control("RadioBtnBmp")->Enabled();
+  page.JpegParamEnabled = control("BitBtnJpegParam")->Enabled();
+  page.UsageWidth = control("UsagePanel")->Width();
+  page.NeedWidth = control("NeedPanel")->Width();
+  page.DiskColor = control("DiskPanel")->Color();
+  page.NeedColor = control("NeedPanel")->Color();
+  page.UsageColor = control("UsagePanel")->Color();
+  const vcl::TStrings* rows = dynamic_cast<vcl::TDriveComboBox*>(find("DumyDrive"))->Items();
+  for (int i = 0; i < rows->Count(); ++i) page.DriveList.push_back(win::Utf8FromAnsi(rows->Strings(i)));
+  return page;
+}
+
+std::optional<TFormatPage> TE2EHost::ShowFormatPage(const std::vector<ui::TExpectedBox>& boxes, bool expectDialog,
+                                                    const std::function<void(ui::TScript&)>& user) {
+  ui::THeadless driver(ui::GTestReporter);
+  for (const ui::TExpectedBox& box : boxes) driver.ExpectBox(box);
+  std::optional<TFormatPage> page;
+  if (expectDialog) {
+    ui::TScript& script = driver.Script("TDlgExportMain");
+    if (user) user(script);
+    script.Do([&page](vcl::TCustomForm& form) { page = ReadFormatPage(form); }, "read the format page")
+        .Click("CancelBtn");
+  }
+  win::ClearCriticalErrorBoxes();
+  const win::UINT modeBefore = win::SEM_NOOPENFILEERRORBOX;
+  win::SetErrorMode(modeBefore);
+  EXPECT_FALSE(CallExportProccess());
+  EXPECT_EQ(driver.Finish(), "");
+  EXPECT_EQ(win::GetErrorMode(), modeBefore) << "the error mode of before the call";
+  for (const win::TCriticalErrorBox& box : win::CriticalErrorBoxes())
+    ADD_FAILURE() << "critical-error box for drive " << box.Drive << " from " << box.Operation;
+  return page;
 }
 
 }  // namespace quillon::e2e

@@ -4,7 +4,9 @@
 // dlopen whose three functions are called as stdcall pointers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,17 +29,50 @@ struct TExpectedMessage {
 std::string MessageName(win::UINT msg);
 // Compares the host's log with the expected conversation; on a mismatch the
 // two are printed side by side, the first difference marked.
-testing::AssertionResult ConversationIs(const host::THostWindow& window,
-                                        const std::vector<TExpectedMessage>& expected);
+testing::AssertionResult ConversationIs(const host::THostWindow& window, const std::vector<TExpectedMessage>& expected);
 
 // The built plug-in (libquillon.so).
 std::string PluginPath();
 
+// The standard drives of a test machine with fixed sizes, so that no test
+// depends on the space of the machine it runs on: C: and D: fixed disks of
+// 100 GiB with 60 GiB free, E: a removable disk of 8 GiB with 6 GiB free.
+std::vector<host::THostDrive> SizedDrives();
+
 struct TE2EOptions {
   host::TStudyOptions Study;
   win::UINT CodePage = 932;
-  bool ImageDataArea = true;
+  // The maker's key with this "ImageDataArea" value; nullopt: no key.
+  std::optional<std::string> ImageDataArea = std::string(host::HOST_DATA_ROOT);
+  // The machine's drives beside (or in place of) the standard ones; a later
+  // entry of a letter replaces an earlier one.
+  std::vector<host::THostDrive> Drives = SizedDrives();
+  // The eighth argument of ExportProccess, a path in the host's temporary area.
+  std::string TempPath = "C:\\Temp\\";
 };
+
+// The options of a host whose study starts empty (the test adds its images).
+TE2EOptions EmptyStudyOptions();
+// An image of a small test study: 8 x 8 pixels of patient "P001", study
+// "S01", series "1", with the path, group number, grouping key and status.
+host::TSliceRecipe TestImage(const std::string& path, std::int32_t group = 1, const std::string& key = "K1",
+                           std::int32_t status = 1);
+
+// A message dialog of the warning kind with one OK button (caption "警告").
+ui::TExpectedBox WarningBox(const std::string& text);
+
+// What the export dialog's format page shows.
+struct TFormatPage {
+  std::string SelCount;  // StaticTextSelCount (UTF-8)
+  std::string NeedSize;  // StaticTextNeedSize (UTF-8)
+  int Checked = -1;      // the checked format radio: 0 DICOM, 1 BITMAP, 2 JPEG; -1 none
+  bool RunEnabled = false, DicomEnabled = false, BitmapEnabled = false, JpegParamEnabled = false;
+  // The disk bar: the widths of the used and the needed part and the three colours.
+  int UsageWidth = 0, NeedWidth = 0;
+  vcl::TColor DiskColor = 0, NeedColor = 0, UsageColor = 0;
+  std::vector<std::string> DriveList;  // the rows of the hidden drive list DumyDrive
+};
+TFormatPage ReadFormatPage(vcl::TCustomForm& form);
 
 // One host for one test: the machine is set up (platform configured) before
 // the study and the window exist; the plug-in is unloaded first at the end.
@@ -59,9 +94,19 @@ class TE2EHost {
   std::string LinuxPath(const std::string& windowsPath) const;
 
   // ExportProccess with the host's window, image list, context and selection
-  // (passed again as the eleventh and twelfth arguments) and the temporary
-  // folder "C:\Temp\" as the eighth.
+  // (passed again as the eleventh and twelfth arguments) and the options'
+  // temporary path ("C:\Temp\") as the eighth.
   bool CallExportProccess();
+  // Adds the images to the study (nullopt: a nil item) and selects them,
+  // or the given selection.
+  void AddImages(const std::vector<std::optional<host::TSliceRecipe>>& images,
+                 std::optional<std::vector<std::int32_t>> selection = std::nullopt);
+  // The lParam of every WM_EXP_CHECK_IMAGE of the log, in order; a question
+  // whose wParam is not 0 (the scan's) fails the test.
+  std::vector<std::int32_t> ScanQuestions() const;
+  // A whole file of the machine, by its Windows path ("" when it cannot be read).
+  std::string ReadFile(const std::string& windowsPath) const;
+  void WriteFile(const std::string& windowsPath, const std::string& data) const;
   // The plug-in's version text.
   std::string Version() { return FPlugin.VersionText(); }
 
@@ -77,6 +122,14 @@ class TE2EHost {
     std::string Failures;
   };
   TOutcome RunExportProccess();
+  // ExportProccess under a driver of its own, expecting the boxes in order:
+  // the format page as the dialog shows it (nullopt when it is never shown),
+  // then the dialog is cancelled. The driver's failures and every
+  // critical-error box of the system fail the test, and the system's error
+  // mode must be the one of before the call.
+  // User, when given, adds the user's steps on the page before it is read.
+  std::optional<TFormatPage> ShowFormatPage(const std::vector<ui::TExpectedBox>& boxes = {}, bool expectDialog = true,
+                                            const std::function<void(ui::TScript&)>& user = nullptr);
 
  private:
   test::TTempMachine FMachine;
@@ -84,6 +137,7 @@ class TE2EHost {
   std::unique_ptr<host::THostWindow> FWindow;
   std::unique_ptr<ui::THeadless> FUi;  // ends after the plug-in is unloaded
   host::TPlugin FPlugin;
+  std::string FTempPath;
 };
 
 }  // namespace quillon::e2e
