@@ -3,7 +3,8 @@
 // description TDLGEXPORTMAIN. Its components are published fields, its event
 // handlers published methods; the methods are spread over topic files
 // (Lifecycle.cpp: creation, showing and closing; Settings.cpp: the
-// configuration file; Handlers.cpp: the handlers of the format page and the run).
+// configuration file; SelectionScan.cpp: the selected images and their
+// storage folder; Handlers.cpp: the handlers of the format page and the run).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -115,6 +116,24 @@ class TDlgExportMain : public vcl::TForm {
   void MigrateJpegNameKeys(const std::string& FileName);
   std::int32_t WriteMakeBitmap();
 
+  // The selection scan (SelectionScan.cpp). CollectSelection counts the
+  // exportable images of Selection (the result, also FSelCount and the
+  // caption of StaticTextSelCount), takes the per-image estimates, the
+  // storage folder FStorePath and FMixedDrives; Context is not read.
+  std::int32_t CollectSelection(THostList* Images, THostContext* Context, TSelectionList* Selection,
+                                THostContext* FolderContext, TSelectionList* FolderSelection);
+  // Folder := the host's image-data area when the study items of the group
+  // with the key Key name more than one folder, else empty.
+  void GetGroupFolder(THostList* Images, THostContext* FolderContext, std::string& Folder, const std::string& Key,
+                      TSelectionList* FolderSelection);
+  // The data folder of an image in the host's layout: root, patient, study, series.
+  std::string GetImageFolder(std::int32_t Index);
+  // The series item whose positions in Selection list the image Index, or
+  // nullptr; StudyPos and SeriesPos are the positions found, else -1.
+  static TSeriesItem* FindSeriesOfImage(THostList* StudyList, THostList* SeriesList, THostList* Images,
+                                        TSelectionList* Selection, std::int32_t Index, std::int32_t& StudyPos,
+                                        std::int32_t& SeriesPos);
+
   // What ExportProccess hands over: the host's window, image list, context and
   // selection, and the path in the host's temporary area whose drive part is
   // the temporary drive (nullptr: none).
@@ -127,6 +146,7 @@ class TDlgExportMain : public vcl::TForm {
   THostContext* HostContext() const { return FHostContext; }
   TSelectionList* Selection() const { return FSelection; }
   const std::string& TempDrive() const { return FTempDrive; }
+  const std::string& StorePath() const { return FStorePath; }
 
   // Read by the JPEG destination dialog and by tests.
   TJpegInfo& JpegInfo() { return FJpegInfo; }
@@ -135,15 +155,27 @@ class TDlgExportMain : public vcl::TForm {
   bool ExportFinished() const { return FExportFinished; }
 
  private:
-  std::int32_t FSelCount = 0;  // exportable selected images
+  friend bool ExportProccess(win::HWND HostWnd, THostList* Images, THostContext* Context, TSelectionList* Selection,
+                             const char* TempPath, THostContext* FolderContext,
+                             TSelectionList* FolderSelection) noexcept;
+
+  std::int32_t FSelCount = 0;       // exportable selected images
+  std::int32_t FPreviewIndex = -1;  // host index of the first of them; -1: none
   std::unique_ptr<vcl::TBitmap> FSampleBitmap;
+  std::int32_t FAnalysisCount = 0;  // selected images left out as analysis images
+  // Estimated bytes per image.
+  std::int64_t FDicomPerImage = 0;
+  std::int64_t FBmpPerImage = 0;
   win::HWND FHostWnd = nullptr;
   THostList* FImages = nullptr;
   THostContext* FHostContext = nullptr;
   TSelectionList* FSelection = nullptr;
+  std::string FStorePath;  // storage folder of the selected images; its drive receives DICOM and BITMAP
   std::string FTempDrive;
   TJpegInfo FJpegInfo;
   TPreviewSize FPreviewSize;
+  std::string FImageDataArea;  // the registry's "ImageDataArea", once found
+  bool FMixedDrives = false;   // the selection's groups lie on more than one drive
   // Set by the finish sequence of a run: the export is complete.
   bool FExportFinished = false;
 };

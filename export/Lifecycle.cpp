@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
@@ -36,6 +37,7 @@ TDlgExportMain::~TDlgExportMain() {
 }
 
 void TDlgExportMain::FormCreate(vcl::TObject* /*Sender*/) {
+  FPreviewIndex = -1;
   TabSheetSelType->SetTabVisible(false);
   TabSheetJqiBmpExec->SetTabVisible(false);
   PageCtrlExport->SetActivePage(TabSheetSelType);
@@ -73,8 +75,7 @@ void TDlgExportMain::FormClose(vcl::TObject* /*Sender*/, vcl::TCloseAction& /*Ac
 }
 
 bool ExportProccess(win::HWND HostWnd, THostList* Images, THostContext* Context, TSelectionList* Selection,
-                    const char* TempPath, THostContext* /*FolderContext*/,
-                    TSelectionList* /*FolderSelection*/) noexcept {
+                    const char* TempPath, THostContext* FolderContext, TSelectionList* FolderSelection) noexcept {
   return RunDialogCall(
       gReleasedDialog,
       [&](vcl::TApplication* app, TDlgExportMain*& dlg) {
@@ -88,6 +89,13 @@ bool ExportProccess(win::HWND HostWnd, THostList* Images, THostContext* Context,
         dlg->StoreHostObjects(HostWnd, Images, Context, Selection, TempPath);
         dlg->WriteMakeBitmap();
         dlg->LoadSaveJpegInfo(0);
+        const std::int32_t count = dlg->CollectSelection(Images, Context, Selection, FolderContext, FolderSelection);
+        if (count == 0) {
+          // Nothing to export: the dialog is never shown.
+          vcl::MessageDlg(LoadResString(dlg->FAnalysisCount != 0 ? SAnalysisImagesNotSaved : SSelectImagesToSave),
+                          vcl::mtWarning, vcl::mbOK, 0);
+          return false;
+        }
         dlg->ShowModal();
         return dlg->ExportFinished();
       },
