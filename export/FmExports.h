@@ -4,7 +4,9 @@
 // handlers published methods; the methods are spread over topic files
 // (Lifecycle.cpp: creation, showing and closing; Settings.cpp: the
 // configuration file; SelectionScan.cpp: the selected images and their
-// storage folder; Handlers.cpp: the handlers of the format page and the run).
+// storage folder; DiskSpace.cpp: the format radios and the disk checks;
+// JpegDestination.cpp: the JPEG destination check; Handlers.cpp: the other
+// handlers of the format page and the run).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -134,6 +136,26 @@ class TDlgExportMain : public vcl::TForm {
                                         TSelectionList* Selection, std::int32_t Index, std::int32_t& StudyPos,
                                         std::int32_t& SeriesPos);
 
+  // The format choice and the disk space (DiskSpace.cpp). Formats: 0 DICOM,
+  // 1 BITMAP, 2 JPEG. CheckAllFormats checks the three formats for Count
+  // images, then checks the radio of Kind (none for another value).
+  void CheckAllFormats(std::int32_t Kind, std::int32_t Count);
+  std::int64_t NeededBytes(std::int32_t Kind, std::int32_t Count);
+  // StoreCode: 0, -25 no drive, -1 refused by the removable-only setting, -2
+  // not ready, -4 no space; TempCode: 0, -5, -6, -8 likewise. Draws the bar.
+  void CheckDiskSpace(std::int32_t Kind, std::int32_t& StoreCode, std::int32_t& TempCode);
+  // 0, or -25 for an empty drive text, 3 refused, 21 not ready, else the
+  // system's error of the free-space query; Total and Free 0 on failure.
+  std::int32_t QueryDisk(const std::string& Drive, std::int64_t& Total, std::int64_t& Free);
+  // -20 when a tenth of the disk or less stays free after the export, else 0.
+  static std::int32_t CheckReserve(std::int64_t Free, std::int64_t Total, std::int64_t Need);
+  void DrawDiskBar(std::int64_t Free, std::int64_t Total, std::int64_t Need);
+  // The size of the temporary JPEG file; 0 when it cannot be read.
+  std::int64_t TempJpegSize();
+
+  // The JPEG destination check (JpegDestination.cpp).
+  void SelectJpegDestination();
+
   // What ExportProccess hands over: the host's window, image list, context and
   // selection, and the path in the host's temporary area whose drive part is
   // the temporary drive (nullptr: none).
@@ -161,11 +183,17 @@ class TDlgExportMain : public vcl::TForm {
 
   std::int32_t FSelCount = 0;       // exportable selected images
   std::int32_t FPreviewIndex = -1;  // host index of the first of them; -1: none
+  char FSizeTempPath[256] = {};     // the temporary JPEG file, zero-terminated
   std::unique_ptr<vcl::TBitmap> FSampleBitmap;
   std::int32_t FAnalysisCount = 0;  // selected images left out as analysis images
-  // Estimated bytes per image.
+  bool FSameDrive = false;          // the format computed last goes to the temporary drive
+  // Estimated bytes per image and of the whole export, per format.
   std::int64_t FDicomPerImage = 0;
   std::int64_t FBmpPerImage = 0;
+  std::int64_t FJpegPerImage = 0;
+  std::int64_t FDicomNeed = 0;
+  std::int64_t FBmpNeed = 0;
+  std::int64_t FJpegNeed = 0;
   win::HWND FHostWnd = nullptr;
   THostList* FImages = nullptr;
   THostContext* FHostContext = nullptr;

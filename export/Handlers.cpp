@@ -1,10 +1,8 @@
-// The handlers of the format page and of the export run. The form
+// The handlers of the run and of the JPEG settings button. The form
 // description binds them; they do nothing, so Cancel ends the dialog.
 #include "export/FmExports.h"
 
 namespace quillon {
-
-void TDlgExportMain::RadioBtnExpTypeClick(vcl::TObject* /*Sender*/) {}
 
 void TDlgExportMain::OKBtnClick(vcl::TObject* /*Sender*/) {}
 

@@ -1,5 +1,7 @@
 // The export dialog's lifecycle: creation, showing and closing, and the
 // export call that creates, shows and releases the dialog.
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "export/FmExports.h"
@@ -41,6 +43,9 @@ void TDlgExportMain::FormCreate(vcl::TObject* /*Sender*/) {
   TabSheetSelType->SetTabVisible(false);
   TabSheetJqiBmpExec->SetTabVisible(false);
   PageCtrlExport->SetActivePage(TabSheetSelType);
+  std::memset(FSizeTempPath, 0, sizeof FSizeTempPath);
+  const std::string& tempPath = LoadResString(SSizeTempJpegPath);
+  std::memcpy(FSizeTempPath, tempPath.data(), std::min(tempPath.size(), sizeof FSizeTempPath - 1));
   FSampleBitmap = std::make_unique<vcl::TBitmap>();
   FSampleBitmap->SetPixelFormat(vcl::pf24bit);
   FSampleBitmap->SetSize(512, 512);
@@ -59,7 +64,10 @@ void TDlgExportMain::FormShow(vcl::TObject* /*Sender*/) {
   OKBtn->SetCaption(LoadResString(FSelCount != 0 ? SCaptionRun : SCaptionClose));
   ImgPreview->SetWidth(FPreviewSize.xSize);
   ImgPreview->SetHeight(FPreviewSize.ySize);
-  if (CheckedFormat(RadioBtnBmp, RadioBtnJpeg) == 2) BitBtnJpegParam->SetEnabled(true);
+  if (CheckedFormat(RadioBtnBmp, RadioBtnJpeg) == 2) {
+    BitBtnJpegParam->SetEnabled(true);
+    SelectJpegDestination();
+  }
 }
 
 void TDlgExportMain::FormCloseQuery(vcl::TObject* /*Sender*/, bool& /*CanClose*/) {}
@@ -89,6 +97,8 @@ bool ExportProccess(win::HWND HostWnd, THostList* Images, THostContext* Context,
         dlg->StoreHostObjects(HostWnd, Images, Context, Selection, TempPath);
         dlg->WriteMakeBitmap();
         dlg->LoadSaveJpegInfo(0);
+        // The last format, as read: 0 DICOM, 1 BITMAP, 2 JPEG; other values select none.
+        std::int32_t initialFormat = settings::ReadExportType();
         const std::int32_t count = dlg->CollectSelection(Images, Context, Selection, FolderContext, FolderSelection);
         if (count == 0) {
           // Nothing to export: the dialog is never shown.
@@ -96,6 +106,9 @@ bool ExportProccess(win::HWND HostWnd, THostList* Images, THostContext* Context,
                           vcl::mtWarning, vcl::mbOK, 0);
           return false;
         }
+        // DICOM and BITMAP cannot take images of several drives.
+        if (dlg->FMixedDrives) initialFormat = 2;
+        dlg->CheckAllFormats(initialFormat, count);
         dlg->ShowModal();
         return dlg->ExportFinished();
       },

@@ -13,6 +13,9 @@
 #include "host/HostWindow.h"
 #include "host/Plugin.h"
 #include "host/Study.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Drives.h"
 
 namespace {
 
@@ -80,11 +83,55 @@ const char* MessageName(win::UINT msg) {
   }
 }
 
+double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1048576.0; }
+
+// The machine's drives with the sizes the system reports.
+void PrintDrives(const THostMachine& machine) {
+  for (const THostDrive& d : HostDrives(machine)) {
+    const std::string root = std::string(1, d.Letter) + ":\\";
+    std::uint64_t available = 0, total = 0, free = 0;
+    const win::UINT mode = win::SetErrorMode(win::SEM_FAILCRITICALERRORS);
+    const bool ready = win::GetDiskFreeSpaceExA(root.c_str(), &available, &total, &free) != 0;
+    win::SetErrorMode(mode);
+    if (ready)
+      std::printf("drive %c: %.1f MB free of %.1f MB\n", d.Letter, Megabytes(free), Megabytes(total));
+    else
+      std::printf("drive %c: not ready\n", d.Letter);
+  }
+}
+
+// The console, which also shows the export dialog's format page as it opens.
+class TDemoConsole : public ui::TConsole {
+ public:
+  using ui::TConsole::TConsole;
+  void RunModalLoop(vcl::TCustomForm& form) override {
+    if (form.ClassName() == "TDlgExportMain") PrintFormatPage(form);
+    ui::TConsole::RunModalLoop(form);
+  }
+
+ private:
+  static void PrintFormatPage(vcl::TCustomForm& form) {
+    auto control = [&form](const char* name) { return dynamic_cast<vcl::TControl*>(form.FindComponent(name)); };
+    auto text = [&](const char* name) { return win::Utf8FromAnsi(control(name)->Caption()); };
+    const char* format = "none";
+    for (const auto& [radio, name] : {std::pair{"RadioBtnDicm", "DICOM"}, {"RadioBtnBmp", "BITMAP"},
+                                      {"RadioBtnJpeg", "JPEG"}})
+      if (dynamic_cast<vcl::TRadioButton*>(control(radio))->Checked()) format = name;
+    std::printf("[TDlgExportMain] format page: %s images, %s, needed %s Mb; disk bar %d px used, %d px used and "
+                "needed, of %d px; run button %s\n",
+                text("StaticTextSelCount").c_str(), format, text("StaticTextNeedSize").c_str(),
+                control("UsagePanel")->Width(), control("NeedPanel")->Width(), control("DiskPanel")->Width(),
+                control("OKBtn")->Enabled() ? "enabled" : "disabled");
+    std::fflush(stdout);
+  }
+};
+
 int Run(const TOptions& o, ui::TConsoleOptions console) {
   THostMachine machine;
   machine.LinuxRoot = o.Root;
   machine.CodePage = o.CodePage;
   SetUpHostMachine(machine);
+  PrintDrives(machine);
 
   THostStudy study;
   TStudyOptions options;
@@ -106,7 +153,7 @@ int Run(const TOptions& o, ui::TConsoleOptions console) {
     console.Clicks.emplace_back("TDlgExportMain", "OKBtn");
   }
   std::fflush(stdout);
-  ui::TConsole backend(console);
+  TDemoConsole backend(console);
   std::printf("study: %d images of %d x %d, machine below %s\n", study.Count(), o.Size, o.Size, o.Root.c_str());
 
   const std::string temp = std::string(HOST_TEMP_FOLDER) + "\\";

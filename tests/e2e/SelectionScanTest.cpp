@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/Graphics.h"
 #include "platform/win/Registry.h"
 #include "tests/e2e/harness/Harness.h"
 
@@ -133,7 +134,38 @@ TEST(SelectionScan, CountsTheExportableImagesAndAsksTheHostAboutSome) {
   }
 }
 
-TEST(SelectionScan, GroupsOnSeveralDrivesAreWarnedOnce) {
+// The estimates: DICOM takes MatrixSize1 x MatrixSize2 x 2 + 8192 bytes per
+// image, from the first image that the host keeps at the estimate step.
+TEST(SelectionScan, TheEstimatesComeFromTheFirstImageKeptAtTheEstimateStep) {
+  auto sized = [](const char* path, std::int32_t status, std::int16_t matrix) {
+    host::TSliceRecipe s = TestImage(path, 1, "K1", status);
+    s.MatrixSize1 = s.MatrixSize2 = matrix;
+    return s;
+  };
+  {
+    SCOPED_TRACE("the first image left out: the second gives 512 x 512");
+    TStudyHost study({sized("D:\\a\\1.dcm", 0, 64), sized("D:\\a\\2.dcm", 0, 512)});
+    study.Host.Window().Script().LeaveOut[0] = {0};
+    const auto page = study.Host.ShowFormatPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->NeedSize, "0.6");  // 532,480 bytes
+  }
+  {
+    SCOPED_TRACE("kept at the estimate, left out at its group step: its estimates stay");
+    TStudyHost study({sized("D:\\a\\1.dcm", 0, 512), sized("D:\\a\\2.dcm", 1, 64)});
+    int asked = 0;
+    study.Host.Window().Script().OnMessage = [&](win::UINT msg, win::WPARAM, win::LPARAM) {
+      if (msg == WM_EXP_CHECK_IMAGE && ++asked == 2) study.Host.Window().Script().LeaveOut[0] = {0};
+    };
+    const auto page = study.Host.ShowFormatPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(study.Questions(), (std::vector<std::int32_t>{0, 0}));
+    EXPECT_EQ(page->SelCount, "1");
+    EXPECT_EQ(page->NeedSize, "0.6");
+  }
+}
+
+TEST(SelectionScan, GroupsOnSeveralDrivesAreWarnedOnceAndGoToJpeg) {
   const struct {
     const char* Name;
     std::vector<std::string> Paths;  // one group each
@@ -152,11 +184,17 @@ TEST(SelectionScan, GroupsOnSeveralDrivesAreWarnedOnce) {
     for (std::size_t i = 0; i < c.Paths.size(); ++i)
       images.push_back(TestImage(c.Paths[i], static_cast<std::int32_t>(i + 1), "K" + std::to_string(i)));
     TStudyHost study(images);
+    // The last format was BITMAP; a selection on several drives takes JPEG.
+    study.Host.WriteFile("C:\\Host\\Datas\\ComDatas\\Quillon.ini", "[ExportInfo]\r\nExportType=1\r\n");
     std::vector<ui::TExpectedBox> boxes;
     if (c.Mixed) boxes.push_back(WarningBox(kMixedDrives));
     const auto page = study.Host.ShowFormatPage(boxes);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->SelCount, std::to_string(c.Paths.size()));
+    EXPECT_EQ(page->Checked, c.Mixed ? 2 : 1);
+    EXPECT_EQ(page->DicomEnabled, !c.Mixed);
+    EXPECT_EQ(page->BitmapEnabled, !c.Mixed);
+    EXPECT_TRUE(page->RunEnabled);
   }
 }
 
@@ -225,6 +263,45 @@ TEST(SelectionScan, TheImageDataAreaIsReadOnceFoundAndAgainWhileMissing) {
     std::vector<ui::TExpectedBox> boxes;
     if (c.Mixed) boxes.push_back(WarningBox(kMixedDrives));
     EXPECT_TRUE(study.Host.ShowFormatPage(boxes));
+  }
+}
+
+// With every group number 0 no group gets a location: the storage folder is
+// the data folder of the first kept image, whose drive receives DICOM.
+TEST(SelectionScan, WithoutALocationTheFirstImagesFolderReceivesTheExport) {
+  TE2EOptions options = EmptyStudyOptions();
+  host::THostDrive f;
+  f.Letter = 'F';
+  f.TotalBytes = 1000000;
+  f.FreeBytes = 500000;
+  options.Drives.push_back(f);
+  {
+    SCOPED_TRACE("its own path");
+    TStudyHost study({TestImage("F:\\Data\\P001\\S1\\1.dcm", 0)}, std::nullopt, options);
+    const auto page = study.Host.ShowFormatPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->UsageWidth, 111);  // F:, half full
+    EXPECT_EQ(page->DiskColor, vcl::clFuchsia);
+  }
+  {
+    SCOPED_TRACE("no path: an image of its key and of an earlier group");
+    host::TSliceRecipe earlier = TestImage("F:\\Data\\X\\1.dcm", 1);
+    TStudyHost study({earlier, TestImage("", 2)}, std::vector<std::int32_t>{1}, options);
+    const auto page = study.Host.ShowFormatPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->UsageWidth, 111);
+  }
+  {
+    SCOPED_TRACE("no path and nothing to stand in: no storage folder");
+    TStudyHost study({std::nullopt, TestImage("", 0)}, std::vector<std::int32_t>{1}, options);
+    const auto page = study.Host.ShowFormatPage();  // no storage message
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->Checked, 0);
+    EXPECT_EQ(page->DiskColor, vcl::clBlue);
+    EXPECT_EQ(page->NeedColor, vcl::clBlue);
+    EXPECT_FALSE(page->RunEnabled);
+    EXPECT_FALSE(page->DicomEnabled);
+    EXPECT_FALSE(page->BitmapEnabled);
   }
 }
 
