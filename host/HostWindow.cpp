@@ -139,9 +139,9 @@ win::LRESULT THostWindow::NewImage(win::WPARAM wParam, const TNewImageRequest* r
     return 0;
   }
   const int ordinal = ++FCreations;
-  if (FScript.FailCreations.count(ordinal) != 0) {
-    entry.Note = "scripted failure";
-    return 0;
+  if (auto it = FScript.CreateAnswers.find(ordinal); it != FScript.CreateAnswers.end()) {
+    entry.Note = "scripted answer, no record";
+    return it->second;
   }
   // The new record is square: MatrixSize x MatrixSize.
   const std::int32_t index = FStudy.CreateRecord(req->MatrixSize, req->MatrixSize);
@@ -212,9 +212,9 @@ win::LRESULT THostWindow::Render(const TRenderRequest* req, TMessageLogEntry& en
   }
   entry.Request = Bytes(req, sizeof *req);
   const int ordinal = ++FRenders;
-  if (FScript.FailRenders.count(ordinal) != 0) {
-    entry.Note = "scripted failure";
-    return -1;
+  if (auto it = FScript.RenderAnswers.find(ordinal); it != FScript.RenderAnswers.end()) {
+    entry.Note = "scripted answer, nothing drawn";
+    return it->second;
   }
   const TImageRecord* src = FStudy.Image(req->SourceIndex);
   if (src == nullptr || src->Pixels == nullptr || req->Canvas == nullptr || req->Canvas->Bitmap() == nullptr) {

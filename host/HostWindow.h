@@ -29,14 +29,19 @@ struct TMessageLogEntry {
 struct THostScript {
   // WM_EXP_CHECK_IMAGE: per wParam, the images to leave out.
   std::map<win::WPARAM, std::set<std::int32_t>> LeaveOut;
-  // WM_EXP_NEW_IMAGE (create): these creations answer 0 and make no record.
-  std::set<int> FailCreations;
+  // WM_EXP_NEW_IMAGE (create): the k-th creation makes no record and gives
+  // this answer (0 or -1: a failure; an index that names no record: a
+  // failure the plug-in does not see as one).
+  std::map<int, win::LRESULT> CreateAnswers;
   // WM_EXP_IMAGE_LIST (register): the k-th registration accepts (and answers)
-  // only this many of its images (more than Count: all, answering the number).
+  // only this many of its images (0 or less: none; more than Count: all,
+  // answering the number).
   std::map<int, std::int32_t> RegisterAccept;
-  // WM_EXP_RENDER_IMAGE: these renders answer -1 and draw nothing.
-  std::set<int> FailRenders;
-  // WM_EXP_SAVE_IMAGES: the k-th save writes only the first n images and answers n.
+  // WM_EXP_RENDER_IMAGE: the k-th render draws nothing and gives this answer
+  // (negative: a failure; 0 or more: a success that left the target as it was).
+  std::map<int, win::LRESULT> RenderAnswers;
+  // WM_EXP_SAVE_IMAGES: the k-th save writes only the first n images and
+  // answers n (0 or less: writes none; more than Count: writes all).
   std::map<int, std::int32_t> SaveAccept;
   // Runs when a message arrives, before the host does its part: a test may
   // change the machine while the plug-in waits for the answer.

@@ -49,7 +49,7 @@ TEST(Harness, ProbePluginExportsThroughTheHostWindow) {
 TEST(Harness, ScriptedHostFailureReachesThePlugin) {
   TE2EHost host(TwoSeries());
   ASSERT_TRUE(host.LoadPlugin(QUILLON_PROBE_PLUGIN_PATH)) << host.Plugin().Error();
-  host.Window().Script().FailCreations = {2};
+  host.Window().Script().CreateAnswers[2] = 0;
   host.Ui().ExpectBox({.Text = "probe: export failed", .Caption = "Probe", .Icon = "error", .Buttons = "OK"});
   const auto outcome = host.RunExportProccess();
   EXPECT_FALSE(outcome.Result);

@@ -114,11 +114,13 @@ TEST_F(HostWindowTest, FirstRecordOfAnEmptyListIsNoValidAnswer) {
   EXPECT_EQ(empty.Count(), 0);
 }
 
-TEST_F(HostWindowTest, ScriptedCreationFailureAnswersZeroAndMakesNothing) {
-  FWindow.Script().FailCreations = {2};
+TEST_F(HostWindowTest, ScriptedCreationAnswersMakeNoRecord) {
+  FWindow.Script().CreateAnswers = {{2, 0}, {3, -1}, {4, 999}};
   const std::int32_t before = FStudy.Count();
   EXPECT_EQ(Create(), before);
   EXPECT_EQ(Create(), 0);
+  EXPECT_EQ(Create(), -1);
+  EXPECT_EQ(Create(), 999);
   EXPECT_EQ(FStudy.Count(), before + 1);
   EXPECT_EQ(Create(), before + 1);
 }
@@ -164,6 +166,12 @@ TEST_F(HostWindowTest, RegisterAnswersTheNumberAcceptedAndLogsTheList) {
   EXPECT_FALSE(FWindow.IsRegistered(b));
   EXPECT_EQ(Send(WM_EXP_IMAGE_LIST, IMAGE_LIST_REGISTER, list.data()), 5);
   EXPECT_TRUE(FWindow.IsRegistered(b));
+  // A negative answer registers nothing.
+  Send(WM_EXP_IMAGE_LIST, IMAGE_LIST_UNREGISTER, one.data());
+  Send(WM_EXP_IMAGE_LIST, IMAGE_LIST_UNREGISTER, IndexList({b}).data());
+  FWindow.Script().RegisterAccept[4] = -1;
+  EXPECT_EQ(Send(WM_EXP_IMAGE_LIST, IMAGE_LIST_REGISTER, list.data()), -1);
+  EXPECT_TRUE(FWindow.Registered().empty());
 }
 
 TEST_F(HostWindowTest, BadListsAreRefused) {
@@ -256,7 +264,7 @@ TEST_F(HostWindowTest, DicomFormRawCopyStaysInsideASmallerHostRecord) {
 
 TEST_F(HostWindowTest, RenderFailuresAnswerMinusOneAndDrawNothing) {
   TImageRecord& target = *FStudy.Image(static_cast<std::int32_t>(Create()));
-  FWindow.Script().FailRenders = {1};
+  FWindow.Script().RenderAnswers = {{1, -1}, {6, 0}};
   struct TCase {
     std::int32_t Source;
     bool NoCanvas;
@@ -270,6 +278,12 @@ TEST_F(HostWindowTest, RenderFailuresAnswerMinusOneAndDrawNothing) {
     EXPECT_EQ(Send(WM_EXP_RENDER_IMAGE, 0, &req), -1);
     EXPECT_EQ(target.Bitmap->PixelColor(5, 5), vcl::clPurple);
   }
+  // The fifth render draws; the sixth answers 0 (a success) without drawing.
+  TRenderRequest req = RenderRequest(1, false, target);
+  EXPECT_EQ(Send(WM_EXP_RENDER_IMAGE, 0, &req), 1);
+  target.Bitmap->Canvas()->SetPixels(5, 5, vcl::clPurple);
+  EXPECT_EQ(Send(WM_EXP_RENDER_IMAGE, 0, &req), 0);
+  EXPECT_EQ(target.Bitmap->PixelColor(5, 5), vcl::clPurple);
 }
 
 TEST_F(HostWindowTest, UnknownMessagesAnswerZeroAndAreLogged) {
