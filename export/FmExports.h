@@ -5,8 +5,9 @@
 // (Lifecycle.cpp: creation, showing and closing; Settings.cpp: the
 // configuration file; SelectionScan.cpp: the selected images and their
 // storage folder; DiskSpace.cpp: the format radios and the disk checks;
-// JpegDestination.cpp: the JPEG destination check; Handlers.cpp: the other
-// handlers of the format page and the run).
+// JpegDestination.cpp: the JPEG destination check; ImageHeader.cpp: the
+// headers and pixels of new images; Handlers.cpp: the other handlers of the
+// format page and the run).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -156,6 +157,13 @@ class TDlgExportMain : public vcl::TForm {
   // The JPEG destination check (JpegDestination.cpp).
   void SelectJpegDestination();
 
+  // The new image records of the DICOM and bitmap run (ImageHeader.cpp).
+  // Dest receives Source's header data with the edits of a new image: kind
+  // "ANA ", image number Number (its 1-based position in its group), the
+  // series number and two texts cleared, both header blocks equal. Reads only
+  // Source, writes only Dest; a second call changes nothing.
+  static void CopyImageHeader(TImageRecord* Dest, const TImageRecord* Source, std::int32_t Number);
+
   // What ExportProccess hands over: the host's window, image list, context and
   // selection, and the path in the host's temporary area whose drive part is
   // the temporary drive (nullptr: none).
@@ -207,6 +215,14 @@ class TDlgExportMain : public vcl::TForm {
   // Set by the finish sequence of a run: the export is complete.
   bool FExportFinished = false;
 };
+
+// Writes the annotations of a DICOM rendering into the 16-bit pixels: a pure
+// black pixel (0,0,0) of Bitmap becomes -4096, a background pixel (1,1,1)
+// keeps its value, any other colour becomes 4095. Pixels holds Rows x Columns
+// values row after row. Only the part of a 24-bit Bitmap that lies inside
+// Columns x Rows is read (a smaller bitmap leaves the values beyond it
+// unchanged); any other bitmap changes nothing.
+void BurnOverlay(std::int16_t* Pixels, vcl::TBitmap* Bitmap, std::int32_t Columns, std::int32_t Rows);
 
 // The export dialog that ExportProccess created last (it names a released
 // dialog after the call).
