@@ -1,210 +1,45 @@
-// Configuration files: one line-preserving document model shared by the
-// direct and the in-memory classes.
+// Configuration files: the direct and the in-memory classes over one
+// line-preserving document (IniDocument.h).
 #include "platform/vcl/IniFiles.h"
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/IniDocument.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Errors.h"
 #include "platform/win/Files.h"
-#include "platform/win/Text.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace vcl {
 
 namespace {
 
-// Equal without regard to ASCII letter case; the trail byte of a double-byte
-// character is compared exactly.
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (win::IsDBCSLeadByte(static_cast<win::BYTE>(a[i])) && i + 1 < a.size()) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
-      continue;
-    }
-    if (win::AsciiUpper(a[i]) != win::AsciiUpper(b[i])) return false;
+// Reads the whole file into doc. A file that does not exist (nor its folder)
+// is empty; one that exists and cannot be read, or is no regular file, fails
+// with the system's error, so that nothing is ever written over it.
+bool LoadDocument(const std::string& fileName, TIniDocument& doc, win::DWORD& error) {
+  std::string bytes;
+  if (win::ReadWholeFile(fileName, bytes)) {
+    doc.Parse(bytes);
+    return true;
   }
+  error = win::GetLastError();
+  if (error != win::ERROR_FILE_NOT_FOUND && error != win::ERROR_PATH_NOT_FOUND) return false;
+  doc.Clear();
   return true;
 }
 
-bool IsBlank(const std::string& line) { return rtl::Trim(line).empty(); }
-
-}  // namespace
-
-// The lines of a file, each without its line end.
-class TIniDocument {
- public:
-  std::vector<std::string> Lines;
-
-  void Parse(const std::string& text) {
-    Lines.clear();
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      Lines.push_back(std::move(line));
-      start = end + 1;
-    }
-  }
-
-  std::string Text() const {
-    std::string text;
-    for (const std::string& line : Lines) {
-      text += line;
-      text += "\r\n";
-    }
-    return text;
-  }
-
-  // The section name of a "[name]" line.
-  static bool SectionName(const std::string& line, std::string& name) {
-    const std::string t = rtl::TrimLeft(line);
-    if (t.empty() || t[0] != '[') return false;
-    const std::size_t close = t.find(']');
-    name = rtl::Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-    return true;
-  }
-
-  // The key and value of a "key=value" line (not a section or comment line).
-  static bool KeyValue(const std::string& line, std::string& key, std::string* value) {
-    const std::string t = rtl::TrimLeft(line);
-    if (t.empty() || t[0] == '[' || t[0] == ';') return false;
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) return false;
-    key = rtl::Trim(line.substr(0, eq));
-    if (key.empty()) return false;
-    if (value) *value = rtl::Trim(line.substr(eq + 1));
-    return true;
-  }
-
-  // Line of the first section of that name, or -1.
-  int FindSection(const std::string& section) const {
-    std::string name;
-    for (std::size_t i = 0; i < Lines.size(); ++i) {
-      if (SectionName(Lines[i], name) && SameName(name, section)) return static_cast<int>(i);
-    }
-    return -1;
-  }
-
-  // The line after the section's last line.
-  int SectionEnd(int header) const {
-    std::string name;
-    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < Lines.size(); ++i) {
-      if (SectionName(Lines[i], name)) return static_cast<int>(i);
-    }
-    return static_cast<int>(Lines.size());
-  }
-
-  // Line of the first key of that name in the section, or -1.
-  int FindKey(int header, const std::string& ident, std::string* storedKey = nullptr,
-              std::string* value = nullptr) const {
-    if (header < 0) return -1;
-    const int end = SectionEnd(header);
-    std::string key;
-    for (int i = header + 1; i < end; ++i) {
-      if (KeyValue(Lines[static_cast<std::size_t>(i)], key, value) && SameName(key, ident)) {
-        if (storedKey) *storedKey = key;
-        return i;
-      }
-    }
-    return -1;
-  }
-
-  std::string Read(const std::string& section, const std::string& ident, const std::string& def) const {
-    std::string value;
-    if (FindKey(FindSection(section), ident, nullptr, &value) < 0) return def;
-    return value;
-  }
-
-  void Write(const std::string& section, const std::string& ident, const std::string& value) {
-    const int header = FindSection(section);
-    if (header < 0) {
-      Lines.push_back("[" + section + "]");
-      Lines.push_back(ident + "=" + value);
-      return;
-    }
-    std::string stored;
-    const int line = FindKey(header, ident, &stored);
-    if (line >= 0) {
-      Lines[static_cast<std::size_t>(line)] = stored + "=" + value;
-      return;
-    }
-    int at = header + 1;
-    const int end = SectionEnd(header);
-    for (int i = header + 1; i < end; ++i) {
-      if (!IsBlank(Lines[static_cast<std::size_t>(i)])) at = i + 1;
-    }
-    Lines.insert(Lines.begin() + at, ident + "=" + value);
-  }
-
-  void Delete(const std::string& section, const std::string& ident) {
-    const int line = FindKey(FindSection(section), ident);
-    if (line >= 0) Lines.erase(Lines.begin() + line);
-  }
-
-  void Erase(const std::string& section) {
-    const int header = FindSection(section);
-    if (header < 0) return;
-    Lines.erase(Lines.begin() + header, Lines.begin() + SectionEnd(header));
-  }
-
-  void Keys(const std::string& section, std::vector<std::string>& keys, bool withValues) const {
-    keys.clear();
-    const int header = FindSection(section);
-    if (header < 0) return;
-    const int end = SectionEnd(header);
-    std::vector<std::string> seen;
-    std::string key;
-    std::string value;
-    for (int i = header + 1; i < end; ++i) {
-      if (!KeyValue(Lines[static_cast<std::size_t>(i)], key, &value)) continue;
-      bool duplicate = false;
-      for (const std::string& s : seen) duplicate = duplicate || SameName(s, key);
-      if (duplicate) continue;
-      seen.push_back(key);
-      keys.push_back(withValues ? key + "=" + value : key);
-    }
-  }
-
-  void Sections(std::vector<std::string>& sections) const {
-    sections.clear();
-    std::string name;
-    for (const std::string& line : Lines) {
-      if (!SectionName(line, name)) continue;
-      bool duplicate = false;
-      for (const std::string& s : sections) duplicate = duplicate || SameName(s, name);
-      if (!duplicate) sections.push_back(name);
-    }
-  }
-};
-
-namespace {
-
-TIniDocument LoadDocument(const std::string& fileName) {
-  TIniDocument doc;
-  std::string text;
-  if (win::ReadWholeFile(fileName, text)) doc.Parse(text);
-  return doc;
-}
-
-// Writes the whole file through a temporary file in the same folder and a
-// rename, so the old file stays whole when anything fails. False with the
-// system's error code on failure.
+// The whole file is replaced atomically (WriteWholeFile), so a failure
+// leaves the old file whole.
 bool StoreDocument(const std::string& fileName, const TIniDocument& doc, win::DWORD& error) {
-  const std::string temp = fileName + ".~tmp";
-  if (!win::WriteWholeFile(temp, doc.Text())) {
-    error = win::GetLastError();
-    win::DeleteFileA(temp.c_str());
-    return false;
-  }
-  if (!win::MoveFileExA(temp.c_str(), fileName.c_str(), win::MOVEFILE_REPLACE_EXISTING)) {
-    error = win::GetLastError();
-    win::DeleteFileA(temp.c_str());
-    return false;
-  }
-  return true;
+  if (win::WriteWholeFile(fileName, doc.Bytes())) return true;
+  error = win::GetLastError();
+  return false;
+}
+
+// The profile files' read drops one pair of matching quotes around a value.
+std::string Unquoted(std::string value) {
+  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+    return value.substr(1, value.size() - 2);
+  return value;
 }
 
 }  // namespace
@@ -243,7 +78,7 @@ bool TCustomIniFile::ValueExists(const std::string& section, const std::string& 
   std::vector<std::string> keys;
   ReadSection(section, keys);
   for (const std::string& k : keys) {
-    if (SameName(k, ident)) return true;
+    if (TIniDocument::SameName(k, ident)) return true;
   }
   return false;
 }
@@ -254,17 +89,25 @@ TIniFile::TIniFile(const std::string& fileName) : TCustomIniFile(fileName) {}
 
 TIniFile::~TIniFile() = default;
 
-TIniDocument TIniFile::Load() const { return LoadDocument(FileName()); }
+TIniDocument TIniFile::Load() const {
+  TIniDocument doc;
+  win::DWORD error = 0;
+  if (!LoadDocument(FileName(), doc, error)) throw WriteError();
+  return doc;
+}
 
 void TIniFile::Store(const TIniDocument& doc) const {
   win::DWORD error = 0;
-  if (!StoreDocument(FileName(), doc, error)) {
-    throw EIniFileException(rtl::Format(win::AnsiFromUtf8("%s に書き込めません"), FileName()));
-  }
+  if (!StoreDocument(FileName(), doc, error)) throw WriteError();
+}
+
+EIniFileException TIniFile::WriteError() const {
+  return EIniFileException(rtl::Format(win::AnsiFromUtf8("%s に書き込めません"), FileName()));
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident, const std::string& def) {
-  return Load().Read(section, ident, def);
+  std::string value;
+  return Load().Read(section, ident, value) ? Unquoted(std::move(value)) : def;
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
@@ -274,38 +117,41 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
 }
 
 void TIniFile::ReadSection(const std::string& section, std::vector<std::string>& keys) {
-  Load().Keys(section, keys, false);
+  keys.clear();
+  Load().ForEachKey(section, [&](const std::string& key, const std::string&) { keys.push_back(key); });
 }
 
 void TIniFile::ReadSections(std::vector<std::string>& sections) { Load().Sections(sections); }
 
 void TIniFile::ReadSectionValues(const std::string& section, std::vector<std::string>& values) {
-  Load().Keys(section, values, true);
+  values.clear();
+  Load().ForEachKey(section,
+                    [&](const std::string& key, const std::string& value) { values.push_back(key + "=" + Unquoted(value)); });
 }
 
 void TIniFile::EraseSection(const std::string& section) {
   TIniDocument doc = Load();
-  if (doc.FindSection(section) < 0) return;
-  doc.Erase(section);
-  Store(doc);
+  if (doc.Erase(section)) Store(doc);
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& ident) {
   TIniDocument doc = Load();
-  if (doc.FindKey(doc.FindSection(section), ident) < 0) return;
-  doc.Delete(section, ident);
-  Store(doc);
+  if (doc.Delete(section, ident)) Store(doc);
 }
 
 // ---- TMemIniFile ----
 
 TMemIniFile::TMemIniFile(const std::string& fileName)
-    : TCustomIniFile(fileName), FDoc(std::make_unique<TIniDocument>(LoadDocument(fileName))) {}
+    : TCustomIniFile(fileName), FDoc(std::make_unique<TIniDocument>()) {
+  win::DWORD error = 0;
+  if (!LoadDocument(fileName, *FDoc, error)) throw EFOpenError(FileOpenErrorMessage(fileName, error));
+}
 
 TMemIniFile::~TMemIniFile() = default;
 
 std::string TMemIniFile::ReadString(const std::string& section, const std::string& ident, const std::string& def) {
-  return FDoc->Read(section, ident, def);
+  std::string value;
+  return FDoc->Read(section, ident, value) ? value : def;
 }
 
 void TMemIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
@@ -313,13 +159,15 @@ void TMemIniFile::WriteString(const std::string& section, const std::string& ide
 }
 
 void TMemIniFile::ReadSection(const std::string& section, std::vector<std::string>& keys) {
-  FDoc->Keys(section, keys, false);
+  keys.clear();
+  FDoc->ForEachKey(section, [&](const std::string& key, const std::string&) { keys.push_back(key); });
 }
 
 void TMemIniFile::ReadSections(std::vector<std::string>& sections) { FDoc->Sections(sections); }
 
 void TMemIniFile::ReadSectionValues(const std::string& section, std::vector<std::string>& values) {
-  FDoc->Keys(section, values, true);
+  values.clear();
+  FDoc->ForEachKey(section, [&](const std::string& key, const std::string& value) { values.push_back(key + "=" + value); });
 }
 
 void TMemIniFile::EraseSection(const std::string& section) { FDoc->Erase(section); }
@@ -331,6 +179,6 @@ void TMemIniFile::UpdateFile() {
   if (!StoreDocument(FileName(), *FDoc, error)) throw EFCreateError(FileCreateErrorMessage(FileName(), error));
 }
 
-void TMemIniFile::Clear() { FDoc->Lines.clear(); }
+void TMemIniFile::Clear() { FDoc->Clear(); }
 
 }  // namespace vcl

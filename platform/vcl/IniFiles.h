@@ -3,16 +3,26 @@
 //
 // Sections and keys are found without regard to ASCII letter case; of two
 // sections with the same name only the first is read, and of two equal keys
-// in a section the first. A "key=value" line holds a key (blanks around the
-// key and the value are dropped when reading); a line without '=' and a
-// comment line (starting with ';') are kept and never read as keys. Writing
-// an existing key rewrites its line as "Key=value" with the key's stored
-// spelling; a new key goes after the last non-blank line of its section; a
-// new section goes at the end of the file; deleting a key removes its line;
-// every other line stays where it is. Lines end in CR LF. Bytes are in the
-// ANSI code page and are not converted. Integers are read as decimal or
-// hexadecimal ("0x1F", "$1F"), else the default; Booleans as integers (not 0:
-// true) and written as "1" or "0".
+// in a section the first. A section header is "[name]" with its closing
+// bracket (a line without it is no header). A "key=value" line holds a key
+// (blanks around the key and the value are dropped when reading); a line
+// without '=' and a comment line (starting with ';') are kept and never read
+// as keys. Writing an existing key rewrites its line as "Key=value" with the
+// key's stored spelling; a new key goes after the last non-blank line of its
+// section; a new section goes at the end of the file; deleting a key removes
+// its line; every other line stays where it is. Lines end at CR LF, LF or a
+// lone CR, and are written with CR LF. Bytes are in the ANSI code page; a
+// file that begins with the UTF-16LE mark is read converted to it and
+// written back in UTF-16LE with its mark. Integers are read as decimal or
+// hexadecimal ("0x1F", "$1F"), else the default; Booleans as integers (not
+// 0: true) and written as "1" or "0".
+//
+// Only a regular file (or a link to one) is read. A file that does not exist
+// reads as empty; one that exists and cannot be read (no read permission, a
+// sharing conflict, a folder, a device or FIFO) raises the class's error, and
+// nothing is written over it. A write replaces the file atomically through a
+// new temporary file beside it (a link's target, when the file is a link),
+// keeping its permission bits, so a failure leaves the old file whole.
 //
 // File names are Windows paths (relative ones below the working folder).
 // Lists (ReadSection and the others) replace the contents of the vector.
@@ -63,9 +73,10 @@ class TCustomIniFile : public TObject {
 };
 
 // Direct access: every call reads the file, and every change is written to it
-// at once (created when its folder exists). A refused write raises
-// EIniFileException "%s に書き込めません" with the file name; the file is
-// replaced atomically, so it is never left truncated.
+// at once (created when its folder exists). A value read is stripped of one
+// pair of matching single or double quotes around it, as the profile files
+// read it. A refused write, and a file that cannot be read, raise
+// EIniFileException "%s に書き込めません" with the file name.
 class TIniFile : public TCustomIniFile {
  public:
   explicit TIniFile(const std::string& fileName);
@@ -84,12 +95,14 @@ class TIniFile : public TCustomIniFile {
  private:
   TIniDocument Load() const;
   void Store(const TIniDocument& doc) const;
+  EIniFileException WriteError() const;
 };
 
 // In memory: the whole file is read when the object is made (a missing file
-// is empty); changes stay in memory until UpdateFile, which writes the whole
-// file through a temporary file and a rename, so a failure leaves the old file
-// whole and raises EFCreateError ("Cannot create file \"%s\". <system text>").
+// is empty; one that cannot be read raises EFOpenError "Cannot open file
+// \"%s\". <system text>"); values are kept as they are written, quotes and
+// all. Changes stay in memory until UpdateFile, which writes the whole file;
+// a failure raises EFCreateError ("Cannot create file \"%s\". <system text>").
 class TMemIniFile : public TCustomIniFile {
  public:
   explicit TMemIniFile(const std::string& fileName);

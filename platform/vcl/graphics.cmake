@@ -7,6 +7,7 @@ add_library(qvclgfx STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/vcl/Canvas.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vcl/Gdi.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vcl/Jpeg.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/vcl/IniDocument.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vcl/IniFiles.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vcl/Registry.cpp
 )

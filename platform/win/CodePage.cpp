@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 
 namespace win {
@@ -151,6 +152,67 @@ std::string Utf8FromAnsi(std::string_view ansi, UINT codePage) {
 }
 
 std::string AnsiFromUtf8(std::string_view utf8) { return AnsiFromUtf8(utf8, gCodePage); }
+
+std::string AnsiFromWide(std::u16string_view wide) {
+  std::string utf8;
+  utf8.reserve(wide.size());
+  bool ascii = true;
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    std::uint32_t cp = wide[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[++i] - 0xDC00u);
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = '?';
+    }
+    if (cp < 0x80) {
+      utf8 += static_cast<char>(cp);
+      continue;
+    }
+    ascii = false;
+    if (cp < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (cp >> 6));
+    } else {
+      if (cp < 0x10000) {
+        utf8 += static_cast<char>(0xE0 | (cp >> 12));
+      } else {
+        utf8 += static_cast<char>(0xF0 | (cp >> 18));
+        utf8 += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      }
+      utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return ascii ? utf8 : AnsiFromUtf8(utf8);
+}
+
+std::u16string WideFromAnsi(std::string_view ansi) {
+  std::u16string wide;
+  wide.reserve(ansi.size());
+  bool ascii = true;
+  for (char c : ansi) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  const std::string utf8 = ascii ? std::string(ansi) : Utf8FromAnsi(ansi);
+  // The UTF-8 text is valid here: the conversion replaced what it could not take.
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t len = Utf8SequenceLength(utf8, i);
+    if (len == 0) {
+      wide += u'?';
+      ++i;
+      continue;
+    }
+    const auto b0 = static_cast<unsigned char>(utf8[i]);
+    std::uint32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1Fu) : len == 3 ? (b0 & 0x0Fu) : (b0 & 0x07u);
+    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      wide += static_cast<char16_t>(0xD800 + (cp >> 10));
+      wide += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      wide += static_cast<char16_t>(cp);
+    }
+    i += len;
+  }
+  return wide;
+}
 
 std::string Utf8FromAnsi(std::string_view ansi) { return Utf8FromAnsi(ansi, gCodePage); }
 

@@ -23,6 +23,11 @@ std::string Utf8FromAnsi(std::string_view ansi);
 std::string AnsiFromUtf8(std::string_view utf8, UINT codePage);
 std::string Utf8FromAnsi(std::string_view ansi, UINT codePage);
 
+// UTF-16 <-> ANSI code page, as the system converts wide text. An unpaired
+// surrogate or a character that the code page lacks becomes '?'.
+std::string AnsiFromWide(std::u16string_view wide);
+std::u16string WideFromAnsi(std::string_view ansi);
+
 // True when b starts a double-byte character in the current code page
 // (0x81-0x9F and 0xE0-0xFC under 932; never under 65001).
 bool IsDBCSLeadByte(BYTE b);

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -190,6 +189,45 @@ bool CopyFileBytes(const std::string& from, const std::string& to, mode_t mode) 
   return ok;
 }
 
+// The path that a chain of links ends at (the path itself when it is no
+// link); it need not exist. False with errno ELOOP for a chain too long.
+bool FinalLinkTarget(const std::string& linuxPath, std::string& target) {
+  target = linuxPath;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat lst {};
+    if (lstat(target.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return true;
+    std::string link(static_cast<std::size_t>(lst.st_size > 0 ? lst.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n < 0) return false;
+    link.resize(static_cast<std::size_t>(n));
+    if (link.empty() || link[0] != '/') link = target.substr(0, target.rfind('/') + 1) + link;
+    target = link;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// Creates a new file with a unique, unguessable name in the folder of path,
+// exclusively (an object of that name, a link too, is never opened), with
+// the permissions of a new file. Returns its descriptor and name, or -1 with errno.
+int CreateTemporaryBeside(const std::string& path, std::string& temp) {
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[8] = {};
+    if (getentropy(random, sizeof random) != 0) return -1;
+    static const char kHex[] = "0123456789abcdef";
+    temp = folder + ".~qwin-";
+    for (unsigned char b : random) {
+      temp += kHex[b >> 4];
+      temp += kHex[b & 15];
+    }
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 // ---------------------------------------------------------------- masks
 
 // A character of the code page: one byte, or two for a double-byte character.
@@ -363,19 +401,33 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode, v
     return INVALID_HANDLE_VALUE;
   }
   struct stat target {};
-  if (exists && stat(r.Linux.c_str(), &target) == 0 &&
-      SharingViolation(target, wantRead, wantWrite || (flags & O_TRUNC) != 0, false, shareMode)) {
+  const bool targetExists = exists && stat(r.Linux.c_str(), &target) == 0;
+  // A file without the owner's read permission cannot be opened for reading,
+  // as one without write permission is read-only (whoever runs the process).
+  if (targetExists && wantRead && (target.st_mode & S_IRUSR) == 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (targetExists && SharingViolation(target, wantRead, wantWrite || (flags & O_TRUNC) != 0, false, shareMode)) {
     SetLastError(ERROR_SHARING_VIOLATION);
     return INVALID_HANDLE_VALUE;
   }
   flags |= wantWrite ? (wantRead ? O_RDWR : O_WRONLY) : O_RDONLY;
-  const int fd = ::open(r.Linux.c_str(), flags, 0666);
+  // Opened without waiting (a FIFO would block until a writer came), then
+  // refused unless it is a regular file: devices, FIFOs and sockets are no
+  // files of the system.
+  const int fd = ::open(r.Linux.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) {
     SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno));
     return INVALID_HANDLE_VALUE;
   }
   struct stat opened {};
-  fstat(fd, &opened);
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (!exists) {
     detail::OverlayForget(r.Linux);  // what a removed object of that name had
     const DWORD extra = flagsAndAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
@@ -715,42 +767,37 @@ bool WriteWholeFile(const std::string& path, const std::string& data) {
   TResolved r;
   if (!Resolve(path.c_str(), r, "CreateFileA")) return false;
   if (r.IsRoot) return Fail(ERROR_ACCESS_DENIED);
-  struct stat lst {};
-  const bool exists = lstat(r.Linux.c_str(), &lst) == 0;
-  if (exists && TargetIsDirectory(r.Linux)) return Fail(ERROR_ACCESS_DENIED);
+  // A link is not replaced itself: its target is.
+  std::string target;
+  if (!FinalLinkTarget(r.Linux, target)) return Fail(ErrorFromErrno(errno));
+  struct stat st {};
+  const bool exists = lstat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   if (r.ReadOnlyDrive) return Fail(ERROR_WRITE_PROTECT);
-  if (exists && ReadOnlyAttribute(r.Linux, lst)) return Fail(ERROR_ACCESS_DENIED);
-  struct stat target {};
-  if (exists && stat(r.Linux.c_str(), &target) == 0 && SharingViolation(target, false, true, false, FILE_SHARE_READ))
-    return Fail(ERROR_SHARING_VIOLATION);
-  // The data goes to a new file beside the target, which then replaces it, so
-  // a failed write leaves the old file as it was. A link is written through.
-  const bool direct = exists && S_ISLNK(lst.st_mode);
-  static std::atomic<unsigned> serial{0};
-  const std::string temp = direct ? r.Linux
-                                  : r.Parent + (r.Parent.back() == '/' ? "" : "/") + ".~qwin" +
-                                        std::to_string(::getpid()) + "-" + std::to_string(serial++);
-  const int fd = ::open(temp.c_str(), direct ? (O_WRONLY | O_TRUNC | O_CLOEXEC) : (O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC), 0666);
+  if (exists && ReadOnlyAttribute(target, st)) return Fail(ERROR_ACCESS_DENIED);
+  if (exists && SharingViolation(st, false, true, false, FILE_SHARE_READ)) return Fail(ERROR_SHARING_VIOLATION);
+  // The data goes to a new file beside the target, which then replaces it in
+  // one rename, so a failed write leaves the old file as it was.
+  std::string temp;
+  const int fd = CreateTemporaryBeside(target, temp);
   if (fd < 0) return Fail(ErrorFromErrno(errno));
-  if (exists && !direct) fchmod(fd, lst.st_mode & 07777);
-  std::size_t done = 0;
   int err = 0;
-  while (done < data.size()) {
+  if (exists && fchmod(fd, st.st_mode & 07777) != 0) err = errno;
+  for (std::size_t done = 0; err == 0 && done < data.size();) {
     const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      break;
+      if (errno != EINTR) err = errno;
+      continue;
     }
     done += static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && !direct && ::rename(temp.c_str(), r.Linux.c_str()) != 0) err = errno;
-  if (err == 0 && !exists) detail::OverlayForget(r.Linux);
+  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
-    if (!direct) ::unlink(temp.c_str());
+    ::unlink(temp.c_str());
     return Fail(ErrorFromErrno(err));
   }
+  if (!exists) detail::OverlayForget(target);
   SetLastError(ERROR_SUCCESS);
   return true;
 }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/vcl/IniFiles.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Files.h"
 #include "tests/platform/vcl/TempDrive.h"
 
 namespace {
@@ -28,6 +33,13 @@ class IniFiles : public TempDriveTest {
   }
   void WriteIni(const std::string& text) { Write("Datas/Quillon.ini", text); }
   std::string Text() const { return Read("Datas/Quillon.ini"); }
+  // The names in the folder of the file, sorted.
+  std::string FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Linux("Datas"))) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return Joined(names);
+  }
 };
 
 TEST_F(IniFiles, MissingFileSectionOrKeyReadsTheDefault) {
@@ -140,7 +152,7 @@ TEST_F(IniFiles, DirectWritesReachTheFileAtOnceInMemoryOnlyOnUpdate) {
   EXPECT_EQ(direct.ReadInteger("JpegInfo", "JpegCompress", 0), 80);
   mem.UpdateFile();  // the whole file as it was read, plus the changes
   EXPECT_EQ(Text(), "[JpegInfo]\r\n[ExportInfo]\r\nExportType=2\r\n");
-  EXPECT_FALSE(Exists("Datas/Quillon.ini.~tmp"));
+  EXPECT_EQ(FolderEntries(), "Quillon.ini|");  // no temporary file left behind
 }
 
 TEST_F(IniFiles, UnicodeNamesAndValuesAreBytesOfTheCodePage) {
@@ -159,8 +171,10 @@ TEST_F(IniFiles, UnicodeNamesAndValuesAreBytesOfTheCodePage) {
 TEST_F(IniFiles, RefusedWritesRaiseTheirErrorsAndLeaveTheFileWhole) {
   const std::string old = "[JpegInfo]\r\nJpegCompress=50\r\n";
   WriteIni(old);
-  // The temporary file cannot be made: a folder stands in its way.
-  MakeDir("Datas/Quillon.ini.~tmp/x");
+  // Another open of the file lets it be read but not written.
+  const win::HANDLE reader = win::CreateFileA(kIni, win::GENERIC_READ, win::FILE_SHARE_READ, nullptr,
+                                              win::OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, win::INVALID_HANDLE_VALUE);
   TMemIniFile mem(kIni);
   mem.WriteInteger("JpegInfo", "JpegCompress", 60);
   try {
@@ -177,12 +191,220 @@ TEST_F(IniFiles, RefusedWritesRaiseTheirErrorsAndLeaveTheFileWhole) {
   } catch (const vcl::EIniFileException& e) {
     EXPECT_EQ(e.Message(), win::AnsiFromUtf8(std::string(kIni) + " に書き込めません"));
   }
+  win::CloseHandle(reader);
   EXPECT_EQ(Text(), old);
+  EXPECT_EQ(FolderEntries(), "Quillon.ini|");
 
   // A folder that does not exist: nothing is created.
   TIniFile nowhere("C:\\Missing\\Quillon.ini");
   EXPECT_THROW(nowhere.WriteInteger("A", "B", 1), vcl::EIniFileException);
   EXPECT_FALSE(Exists("Missing"));
+}
+
+// The file layer of both classes, case by case: what is read, and the file's
+// bytes after a write of JpegScale=1 (the in-memory class writes it back at
+// once). A read expected as "!" raises the class's error: EIniFileException
+// "... に書き込めません" (direct) or EFOpenError (in memory), and the write
+// then raises it too and changes nothing.
+std::string Utf16(const std::u16string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t u : text) {
+    bytes += static_cast<char>(u & 0xFF);
+    bytes += static_cast<char>(u >> 8);
+  }
+  return bytes;
+}
+
+TEST_F(IniFiles, FileLayerOfBothClasses) {
+  struct TRead {
+    std::string Section, Key, Direct, Memory;  // "" key: nothing read
+  };
+  struct TCase {
+    const char* Name;
+    std::string Before;  // the file's bytes ("" and Prepare: whatever Prepare makes)
+    std::function<void()> Prepare;
+    std::vector<TRead> Reads;
+    std::string After;  // the file's bytes after the write; "=" unchanged
+    std::function<void()> Check;
+  };
+  const std::string kJpeg = "[JpegInfo]\r\n";
+  const std::string kYo = "\x97\x5D";  // 余: its trail byte is ']'
+  const TCase cases[] = {
+      {"one pair of quotes: dropped by the direct class, kept in memory",
+       kJpeg + "JpegCompress=\"75\"\r\nJpegDriveName='D:\\My Images'\r\nRemovable=\"0\"\r\nOdd=\"x'\r\nEmpty=\"\"\r\n",
+       nullptr,
+       {{"JpegInfo", "JpegCompress", "75", "\"75\""},
+        {"JpegInfo", "JpegDriveName", "D:\\My Images", "'D:\\My Images'"},
+        {"JpegInfo", "Odd", "\"x'", "\"x'"},
+        {"JpegInfo", "Empty", "", "\"\""}},
+       kJpeg + "JpegCompress=\"75\"\r\nJpegDriveName='D:\\My Images'\r\nRemovable=\"0\"\r\nOdd=\"x'\r\nEmpty=\"\"\r\n"
+               "JpegScale=1\r\n",
+       nullptr},
+      {"UTF-16LE with its mark: read in the code page, written back in UTF-16LE, other lines as they were",
+       Utf16(u"[JpegInfo]\r\nJpegCompress=75\r\nJpegDriveName=D:\\表示\r\n; ✓ kept\r\n"),
+       nullptr,
+       {{"JpegInfo", "JpegCompress", "75", "75"},
+        {"JpegInfo", "JpegDriveName", win::AnsiFromUtf8("D:\\表示"), win::AnsiFromUtf8("D:\\表示")}},
+       Utf16(u"[JpegInfo]\r\nJpegCompress=75\r\nJpegDriveName=D:\\表示\r\n; ✓ kept\r\nJpegScale=1\r\n"),
+       nullptr},
+      {"UTF-16LE with lone LF line ends and a changed key",
+       Utf16(u"[JpegInfo]\nJpegScale=3\n"),
+       nullptr,
+       {{"JpegInfo", "JpegScale", "3", "3"}},
+       Utf16(u"[JpegInfo]\r\nJpegScale=1\r\n"),
+       nullptr},
+      {"a UTF-8 mark is not special: it is part of the first line",
+       "\xEF\xBB\xBF" + kJpeg + "JpegCompress=75\r\n",
+       nullptr,
+       {{"JpegInfo", "JpegCompress", "d", "d"}},
+       "\xEF\xBB\xBF" + kJpeg + "JpegCompress=75\r\n" + kJpeg + "JpegScale=1\r\n",
+       nullptr},
+      {"a section header without its closing bracket is no header",
+       "[JpegInfo\r\nJpegCompress=75\r\n",
+       nullptr,
+       {{"JpegInfo", "JpegCompress", "d", "d"}},
+       "[JpegInfo\r\nJpegCompress=75\r\n" + kJpeg + "JpegScale=1\r\n",
+       nullptr},
+      {"lone CR and LF line ends end lines; writes use CR LF",
+       "[JpegInfo]\rJpegCompress=75\rJpegColorSpace=1\n[ExportInfo]\r\nExportType=2\r",
+       nullptr,
+       {{"JpegInfo", "JpegCompress", "75", "75"}, {"ExportInfo", "ExportType", "2", "2"}},
+       kJpeg + "JpegCompress=75\r\nJpegColorSpace=1\r\nJpegScale=1\r\n[ExportInfo]\r\nExportType=2\r\n",
+       nullptr},
+      {"a double-byte section name whose trail byte is ']'",
+       "[" + kYo + "]\r\nKey=5\r\n",
+       nullptr,
+       {{kYo, "Key", "5", "5"}, {"\x97", "Key", "d", "d"}},
+       "[" + kYo + "]\r\nKey=5\r\n" + kJpeg + "JpegScale=1\r\n",
+       nullptr},
+      {"no read permission", kJpeg + "JpegCompress=75\r\n",
+       [&] { chmod(Linux("Datas/Quillon.ini").c_str(), 0200); },
+       {{"JpegInfo", "JpegCompress", "!", "!"}},
+       "=",
+       nullptr},
+      {"a folder in the file's place", "",
+       [&] { std::filesystem::create_directories(Linux("Datas/Quillon.ini")); },
+       {{"JpegInfo", "JpegCompress", "!", "!"}},
+       "",
+       [&] { EXPECT_TRUE(std::filesystem::is_directory(Linux("Datas/Quillon.ini"))); }},
+      {"a FIFO is refused at once, not waited on", "",
+       [&] { ASSERT_EQ(mkfifo(Linux("Datas/Quillon.ini").c_str(), 0644), 0); },
+       {{"JpegInfo", "JpegCompress", "!", "!"}},
+       "",
+       [&] { EXPECT_TRUE(std::filesystem::is_fifo(Linux("Datas/Quillon.ini"))); }},
+      {"a link to a device is refused", "",
+       [&] { ASSERT_EQ(symlink("/dev/zero", Linux("Datas/Quillon.ini").c_str()), 0); },
+       {{"JpegInfo", "JpegCompress", "!", "!"}},
+       "",
+       [&] { EXPECT_TRUE(std::filesystem::is_symlink(Linux("Datas/Quillon.ini"))); }},
+      {"a link: its target is read and replaced, the link stays", "",
+       [&] {
+         Write("Elsewhere/Real.ini", kJpeg + "JpegCompress=75\r\n");
+         chmod(Linux("Elsewhere/Real.ini").c_str(), 0640);
+         ASSERT_EQ(symlink("../Elsewhere/Real.ini", Linux("Datas/Quillon.ini").c_str()), 0);
+       },
+       {{"JpegInfo", "JpegCompress", "75", "75"}},
+       kJpeg + "JpegCompress=75\r\nJpegScale=1\r\n",
+       [&] {
+         EXPECT_TRUE(std::filesystem::is_symlink(Linux("Datas/Quillon.ini")));
+         EXPECT_EQ(Read("Elsewhere/Real.ini"), kJpeg + "JpegCompress=75\r\nJpegScale=1\r\n");
+         struct stat st {};
+         ASSERT_EQ(stat(Linux("Elsewhere/Real.ini").c_str(), &st), 0);
+         EXPECT_EQ(st.st_mode & 07777, 0640u);
+         std::vector<std::string> names;
+         for (const auto& e : std::filesystem::directory_iterator(Linux("Elsewhere")))
+           names.push_back(e.path().filename());
+         EXPECT_EQ(Joined(names), "Real.ini|");
+       }},
+      {"the permission bits of the file stay", kJpeg + "JpegScale=0\r\n",
+       [&] { chmod(Linux("Datas/Quillon.ini").c_str(), 0600); },
+       {},
+       kJpeg + "JpegScale=1\r\n",
+       [&] {
+         struct stat st {};
+         ASSERT_EQ(stat(Linux("Datas/Quillon.ini").c_str(), &st), 0);
+         EXPECT_EQ(st.st_mode & 07777, 0600u);
+       }},
+      {"a link planted under a temporary name beside the file is never written through", kJpeg + "JpegScale=0\r\n",
+       [&] {
+         Write("Victim", "victim");
+         for (const char* name : {"Datas/Quillon.ini.~tmp", "Datas/.~qwin0-0", "Datas/Quillon.ini.tmp"})
+           ASSERT_EQ(symlink(Linux("Victim").c_str(), Linux(name).c_str()), 0);
+       },
+       {},
+       kJpeg + "JpegScale=1\r\n",
+       [&] {
+         EXPECT_EQ(Read("Victim"), "victim");
+         EXPECT_FALSE(std::filesystem::is_symlink(Linux("Datas/Quillon.ini")));
+         EXPECT_EQ(FolderEntries(), ".~qwin0-0|Quillon.ini|Quillon.ini.tmp|Quillon.ini.~tmp|");
+       }},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const TCase& c = cases[i];
+    for (int kind = 0; kind < 2; ++kind) {
+      SCOPED_TRACE(testing::Message() << "case " << i << " (" << c.Name << "), " << (kind == 0 ? "direct" : "in memory"));
+      std::filesystem::remove_all(Linux("Datas"));
+      std::filesystem::remove_all(Linux("Elsewhere"));
+      std::filesystem::remove_all(Linux("Victim"));
+      std::filesystem::create_directories(Linux("Datas"));
+      if (!c.Before.empty()) WriteIni(c.Before);
+      if (c.Prepare) c.Prepare();
+      const std::string before = std::filesystem::is_regular_file(Linux("Datas/Quillon.ini")) ? Text() : "";
+      const bool fails = !c.Reads.empty() && c.Reads[0].Direct == "!";
+      const std::string directError = win::AnsiFromUtf8(std::string(kIni) + " に書き込めません");
+      if (kind == 0) {
+        TIniFile ini(kIni);
+        for (const TRead& r : c.Reads) {
+          if (fails) {
+            try {
+              ini.ReadString(r.Section, r.Key, "d");
+              ADD_FAILURE() << "no exception reading " << r.Key;
+            } catch (const vcl::EIniFileException& e) {
+              EXPECT_EQ(e.Message(), directError);
+            }
+          } else {
+            EXPECT_EQ(ini.ReadString(r.Section, r.Key, "d"), r.Direct) << r.Key;
+          }
+        }
+        if (fails) {
+          EXPECT_THROW(ini.WriteString("JpegInfo", "JpegScale", "1"), vcl::EIniFileException);
+        } else {
+          ini.WriteString("JpegInfo", "JpegScale", "1");
+        }
+      } else if (fails) {
+        try {
+          TMemIniFile mem(kIni);
+          ADD_FAILURE() << "no exception";
+        } catch (const vcl::EFOpenError& e) {
+          EXPECT_EQ(e.Message().rfind(std::string("Cannot open file \"") + kIni + "\". ", 0), 0u) << e.Message();
+        }
+      } else {
+        TMemIniFile mem(kIni);
+        for (const TRead& r : c.Reads) EXPECT_EQ(mem.ReadString(r.Section, r.Key, "d"), r.Memory) << r.Key;
+        mem.WriteString("JpegInfo", "JpegScale", "1");
+        mem.UpdateFile();
+      }
+      if (c.After == "=") {
+        EXPECT_EQ(Read("Datas/Quillon.ini"), before);
+      } else if (!c.After.empty()) {
+        EXPECT_EQ(Read("Datas/Quillon.ini"), c.After);
+      }
+      if (c.Check) c.Check();
+      chmod(Linux("Datas/Quillon.ini").c_str(), 0644);
+    }
+  }
+}
+
+TEST_F(IniFiles, QuotedSettingsReadAsTheirValuesByTheDirectClass) {
+  WriteIni("[JpegInfo]\r\nJpegCompress=\"75\"\r\nRemovable=\"0\"\r\nJpegScale='2'\r\n");
+  TIniFile ini(kIni);
+  EXPECT_EQ(ini.ReadInteger("JpegInfo", "JpegCompress", 100), 75);
+  EXPECT_FALSE(ini.ReadBool("JpegInfo", "Removable", true));
+  std::vector<std::string> values;
+  ini.ReadSectionValues("JpegInfo", values);
+  EXPECT_EQ(Joined(values), "JpegCompress=75|Removable=0|JpegScale=2|");
+  TMemIniFile mem(kIni);
+  EXPECT_EQ(mem.ReadInteger("JpegInfo", "JpegCompress", 100), 100);
 }
 
 }  // namespace
