@@ -430,7 +430,7 @@ void UnregisterResource(const std::string& name) { ResourceTable().erase(rtl::Up
 
 void RegisterClassesUnit(TClassRegistry& r) {
   r.Add<TComponent>("TComponent", "", false)
-      .Prop("Tag", [](TComponent& c, const TDfmValue& v, TReadContext&) { c.SetTag(static_cast<int>(AsInt(v))); })
+      .Prop("Tag", [](TComponent& c, const TDfmValue& v, TReadContext&) { c.SetTag(AsInt<int>(v)); })
       .Ignore("Left")  // design-time place of a component without a window
       .Ignore("Top")
       .Ignore("DesignInfo");

@@ -452,13 +452,13 @@ void FontProperties(TRegisteredClass<TControl>& d) {
 
   d.Prop("Font.Charset",
          [](TControl& c, const TDfmValue& v, TReadContext&) {
-           c.Font()->SetCharset(static_cast<TFontCharset>(AsIdentOrInt(v, kCharsets)));
+           c.Font()->SetCharset(AsIdentOrInt<TFontCharset>(v, kCharsets));
          })
       .Prop("Font.Color", [](TControl& c, const TDfmValue& v, TReadContext&) { c.Font()->SetColor(AsColor(v)); })
       .Prop("Font.Height",
-            [](TControl& c, const TDfmValue& v, TReadContext&) { c.Font()->SetHeight(static_cast<int>(AsInt(v))); })
+            [](TControl& c, const TDfmValue& v, TReadContext&) { c.Font()->SetHeight(AsInt<int>(v)); })
       .Prop("Font.Size",
-            [](TControl& c, const TDfmValue& v, TReadContext&) { c.Font()->SetSize(static_cast<int>(AsInt(v))); })
+            [](TControl& c, const TDfmValue& v, TReadContext&) { c.Font()->SetSize(AsInt<int>(v)); })
       .Prop("Font.Name", [](TControl& c, const TDfmValue& v, TReadContext&) { c.Font()->SetName(AsString(v)); })
       .Prop("Font.Style",
             [](TControl& c, const TDfmValue& v, TReadContext&) { c.Font()->SetStyle(AsSet(v, kFontStyles)); })

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "platform/rtl/SysUtils.h"
@@ -83,8 +84,10 @@ const TNames& ColorNames() {
 
 void BadValue(const std::string& reason) { throw TValueError{reason}; }
 
-std::int64_t AsInt(const TDfmValue& v) {
+std::int64_t AsIntIn(const TDfmValue& v, std::int64_t low, std::int64_t high) {
   if (v.Kind != TDfmValue::vkInteger) BadValue("an integer expected");
+  if (v.OutOfRange || v.Integer < low || v.Integer > high)
+    BadValue("the integer " + v.Text + " is out of the range " + std::to_string(low) + ".." + std::to_string(high));
   return v.Integer;
 }
 
@@ -116,11 +119,6 @@ int AsEnum(const TDfmValue& v, const TNames& names) {
   return NameValue(v.Text, names);
 }
 
-int AsIdentOrInt(const TDfmValue& v, const TNames& names) {
-  if (v.Kind == TDfmValue::vkInteger) return static_cast<int>(v.Integer);
-  return AsEnum(v, names);
-}
-
 unsigned AsSet(const TDfmValue& v, const TNames& names) {
   if (v.Kind != TDfmValue::vkSet) BadValue("a set [..] expected");
   unsigned bits = 0;
@@ -138,7 +136,7 @@ std::vector<std::string> AsStrings(const TDfmValue& v) {
   return lines;
 }
 
-TColor AsColor(const TDfmValue& v) { return static_cast<TColor>(AsIdentOrInt(v, ColorNames())); }
+TColor AsColor(const TDfmValue& v) { return AsIdentOrInt<TColor>(v, ColorNames()); }
 
 const TNames& AlignmentNames() {
   static const TNames names = {

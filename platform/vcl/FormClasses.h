@@ -7,6 +7,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <memory>
@@ -24,8 +25,9 @@ struct TDfmValue {
   enum TKind { vkInteger, vkFloat, vkString, vkIdent, vkSet, vkList, vkBinary, vkCollection };
   TKind Kind = vkInteger;
   std::int64_t Integer = 0;
+  bool OutOfRange = false;  // an integer literal beyond 64 bits (Integer is then 0)
   double Float = 0;
-  std::string Text;  // string (ANSI), identifier, binary hex
+  std::string Text;  // string (ANSI), identifier, binary hex, the literal of an integer
   std::vector<TDfmValue> Items;
   std::string Name;  // the property it was read for
   int Line = 0;
@@ -112,11 +114,25 @@ using TNames = std::vector<std::pair<std::string, int>>;
 // The value conversions of the setters; each raises TValueError for a value
 // that it cannot take.
 [[noreturn]] void BadValue(const std::string& reason);
-std::int64_t AsInt(const TDfmValue& v);
+// An integer from low to high; one outside (or beyond 64 bits) raises
+// TValueError naming the literal and the range.
+std::int64_t AsIntIn(const TDfmValue& v, std::int64_t low, std::int64_t high);
+// An integer in the range of T, the type of the property that it is read for
+// (of its underlying type for an enumeration).
+template <class T>
+T AsInt(const TDfmValue& v) {
+  using TValue = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+  static_assert(sizeof(TValue) < sizeof(std::int64_t) || std::is_signed_v<TValue>);
+  return static_cast<T>(AsIntIn(v, std::numeric_limits<TValue>::min(), std::numeric_limits<TValue>::max()));
+}
 bool AsBool(const TDfmValue& v);
 std::string AsString(const TDfmValue& v);
 int AsEnum(const TDfmValue& v, const TNames& names);
-int AsIdentOrInt(const TDfmValue& v, const TNames& names);  // an identifier of names, or an integer
+// An identifier of names, or an integer in the range of T.
+template <class T>
+T AsIdentOrInt(const TDfmValue& v, const TNames& names) {
+  return v.Kind == TDfmValue::vkInteger ? AsInt<T>(v) : static_cast<T>(AsEnum(v, names));
+}
 unsigned AsSet(const TDfmValue& v, const TNames& names);
 std::vector<std::string> AsStrings(const TDfmValue& v);
 TColor AsColor(const TDfmValue& v);  // a colour name (clBtnFace) or an integer
@@ -156,7 +172,7 @@ class TRegisteredClass {
   }
   template <class B, class A>
   TRegisteredClass& Int(const std::string& name, void (B::*set)(A)) {
-    return Prop(name, [set](C& c, const TDfmValue& v, TReadContext&) { (c.*set)(static_cast<A>(AsInt(v))); });
+    return Prop(name, [set](C& c, const TDfmValue& v, TReadContext&) { (c.*set)(AsInt<std::remove_cvref_t<A>>(v)); });
   }
   template <class B>
   TRegisteredClass& Bool(const std::string& name, void (B::*set)(bool)) {
@@ -175,7 +191,7 @@ class TRegisteredClass {
   template <class B, class E>
   TRegisteredClass& EnumOrInt(const std::string& name, void (B::*set)(E), const TNames& names) {
     return Prop(name, [set, &names](C& c, const TDfmValue& v, TReadContext&) {
-      (c.*set)(static_cast<E>(AsIdentOrInt(v, names)));
+      (c.*set)(AsIdentOrInt<std::remove_cvref_t<E>>(v, names));
     });
   }
   template <class B, class S>

@@ -4,7 +4,9 @@
 #include "platform/vcl/FormReader.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/FormClasses.h"
@@ -19,11 +21,42 @@ enum class TTok { End, Ident, Integer, Float, String, Symbol, Binary };
 
 struct TToken {
   TTok Kind = TTok::End;
-  std::string Text;  // identifier, symbol, UTF-8 string, binary hex
+  std::string Text;  // identifier, symbol, UTF-8 string, binary hex, the literal of a number
   std::int64_t Integer = 0;
+  bool OutOfRange = false;  // an integer literal that no 64-bit integer holds
   double Float = 0;
   int Line = 1;
 };
+
+// The objects and values nested in one another that a description may hold;
+// deeper nesting is a read error rather than a stack overflow.
+constexpr int kMaxNesting = 64;
+
+// The digits of an integer literal as a 64-bit magnitude; false when they pass it.
+bool Magnitude(std::string_view digits, unsigned base, std::uint64_t& m) {
+  m = 0;
+  for (const char c : digits) {
+    const auto u = static_cast<unsigned char>(c);
+    const unsigned d = std::isdigit(u) ? u - '0' : static_cast<unsigned>(std::tolower(u) - 'a' + 10);
+    if (m > (UINT64_MAX - d) / base) return false;
+    m = m * base + d;
+  }
+  return true;
+}
+
+// A sign and a magnitude as a signed 64-bit value, when it holds them
+// (-9223372036854775808 does; its magnitude alone does not).
+bool SignedValue(bool negative, std::uint64_t m, std::int64_t& v) {
+  constexpr std::uint64_t kMinMagnitude = std::uint64_t{1} << 63;
+  if (negative) {
+    if (m > kMinMagnitude) return false;
+    v = m == kMinMagnitude ? INT64_MIN : -static_cast<std::int64_t>(m);
+  } else {
+    if (m >= kMinMagnitude) return false;
+    v = static_cast<std::int64_t>(m);
+  }
+  return true;
+}
 
 void AppendUtf8(std::string& out, unsigned code) {
   if (code < 0x80) {
@@ -159,10 +192,9 @@ class TLexer {
       std::size_t j = FPos;
       while (j < FText.size() && std::isxdigit(static_cast<unsigned char>(FText[j]))) ++j;
       if (j == FPos) FCtx.Fail(FLine, "hexadecimal digits expected");
-      FTok.Kind = TTok::Integer;
-      FTok.Integer = static_cast<std::int64_t>(std::strtoull(FText.substr(FPos, j - FPos).c_str(), nullptr, 16));
-      if (negative) FTok.Integer = -FTok.Integer;
-      FTok.Text = FText.substr(FPos - 1, j - FPos + 1);
+      const std::string digits = FText.substr(FPos, j - FPos);
+      SetInteger(negative, digits, 16);
+      FTok.Text = (negative ? "-$" : "$") + digits;
       FPos = j;
       return;
     }
@@ -190,10 +222,15 @@ class TLexer {
       FTok.Kind = TTok::Float;
       FTok.Float = std::strtod(digits.c_str(), nullptr) * (negative ? -1.0 : 1.0);
     } else {
-      FTok.Kind = TTok::Integer;
-      FTok.Integer = static_cast<std::int64_t>(std::strtoull(digits.c_str(), nullptr, 10));
-      if (negative) FTok.Integer = -FTok.Integer;
+      SetInteger(negative, digits, 10);
     }
+  }
+
+  void SetInteger(bool negative, const std::string& digits, unsigned base) {
+    FTok.Kind = TTok::Integer;
+    std::uint64_t m = 0;
+    FTok.OutOfRange = !Magnitude(digits, base, m) || !SignedValue(negative, m, FTok.Integer);
+    if (FTok.OutOfRange) FTok.Integer = 0;
   }
 
   // 'text' and #code parts, adjacent; the result is UTF-8.
@@ -264,10 +301,14 @@ class TParser {
     const TToken& t = FLex.Peek();
     v.Line = t.Line;
     switch (t.Kind) {
-      case TTok::Integer:
+      case TTok::Integer: {
+        const TToken n = FLex.Take();
         v.Kind = TDfmValue::vkInteger;
-        v.Integer = FLex.Take().Integer;
+        v.Integer = n.Integer;
+        v.OutOfRange = n.OutOfRange;
+        v.Text = n.Text;
         return v;
+      }
       case TTok::Float:
         v.Kind = TDfmValue::vkFloat;
         v.Float = FLex.Take().Float;
@@ -301,8 +342,11 @@ class TParser {
             item.Kind = TDfmValue::vkIdent;
             item.Text = FLex.Take().Text;
           } else if (FLex.Peek().Kind == TTok::Integer) {
+            const TToken n = FLex.Take();
             item.Kind = TDfmValue::vkInteger;
-            item.Integer = FLex.Take().Integer;
+            item.Integer = n.Integer;
+            item.OutOfRange = n.OutOfRange;
+            item.Text = n.Text;
           } else {
             FCtx.Fail(FLex.Peek().Line, "set element expected" + FLex.Found());
           }
@@ -318,6 +362,7 @@ class TParser {
       return v;
     }
     if (FLex.IsSymbol('(')) {
+      const TNested nested(*this, t.Line);
       FLex.Take();
       v.Kind = TDfmValue::vkList;
       while (!FLex.IsSymbol(')')) {
@@ -333,6 +378,7 @@ class TParser {
       return v;
     }
     if (FLex.IsSymbol('<')) {
+      const TNested nested(*this, t.Line);
       FLex.Take();
       v.Kind = TDfmValue::vkCollection;
       while (!FLex.IsSymbol('>')) {
@@ -361,6 +407,7 @@ class TParser {
 
   void ReadObject(TComponent* enclosing) {
     const int line = FLex.Peek().Line;
+    const TNested nested(*this, line);
     if (FLex.IsIdent("inherited") || FLex.IsIdent("inline"))
       FCtx.Fail(line, "'" + FLex.Peek().Text + "' descriptions are not supported");
     if (!FLex.IsIdent("object")) FCtx.Fail(line, "'object' expected" + FLex.Found());
@@ -393,8 +440,24 @@ class TParser {
     FCtx.EndObject(component);
   }
 
+  // One level of nesting (an object, a list or a collection) for its lifetime.
+  class TNested {
+   public:
+    TNested(TParser& parser, int line) : FParser(parser) {
+      if (++FParser.FDepth > kMaxNesting)
+        FParser.FCtx.Fail(line, "objects and values nested deeper than " + rtl::IntToStr(kMaxNesting) + " levels");
+    }
+    ~TNested() { --FParser.FDepth; }
+    TNested(const TNested&) = delete;
+    TNested& operator=(const TNested&) = delete;
+
+   private:
+    TParser& FParser;
+  };
+
   TLexer FLex;
   TReadContext& FCtx;
+  int FDepth = 0;
 };
 
 }  // namespace

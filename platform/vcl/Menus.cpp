@@ -213,9 +213,7 @@ void RegisterMenusUnit(TClassRegistry& r) {
                 if (s == 0) BadValue("unknown shortcut " + v.Text);
                 c.SetShortCut(s);
               } else {
-                const auto n = AsInt(v);
-                if (n < 0 || n > 0xFFFF) BadValue("shortcut out of range");
-                c.SetShortCut(static_cast<TShortCut>(n));
+                c.SetShortCut(AsInt<TShortCut>(v));
               }
             })
       .Str("Hint", &TMenuItem::SetHint)

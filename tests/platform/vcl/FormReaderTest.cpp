@@ -305,4 +305,83 @@ end
   EXPECT_THROW(vcl::CheckFormDescription("TANY", "object A: TAnyForm\n  Bogus = 1\nend\n"), vcl::EReadError);
 }
 
+// Every integer is checked against the type of its property, and the error
+// names the line and the property; literals beyond 64 bits, and the most
+// negative ones, are read without overflow.
+TEST_F(FormReader, IntegersOutOfTheirPropertysRangeAreReadErrors) {
+  struct TCase {
+    const char* Property;  // "Name = value" inside an edit on line 3, or a form's on line 2
+    bool OnEdit;
+    const char* Message;  // "" when the value is taken
+  };
+  const TCase cases[] = {
+      {"Tag = 2147483647", false, ""},
+      {"Tag = -2147483648", false, ""},
+      {"Tag = $7FFFFFFF", false, ""},
+      {"Tag = 2147483648", false,
+       "TPROBEFORM(2): TProbeForm.Tag: the integer 2147483648 is out of the range -2147483648..2147483647"},
+      {"Tag = -9223372036854775808", false,
+       "TPROBEFORM(2): TProbeForm.Tag: the integer -9223372036854775808 is out of the range"},
+      {"Tag = -$8000000000000000", false, "TPROBEFORM(2): TProbeForm.Tag: the integer -$8000000000000000 is out"},
+      {"Tag = 99999999999999999999", false, "TProbeForm.Tag: the integer 99999999999999999999 is out of the range"},
+      {"Tag = $10000000000000000", false, "TProbeForm.Tag: the integer $10000000000000000 is out of the range"},
+      {"Width = 3000000000", true, "TPROBEFORM(3): TEdit.Width: the integer 3000000000 is out of the range"},
+      {"Font.Height = -2147483649", true, "TPROBEFORM(3): TEdit.Font.Height: the integer -2147483649 is out"},
+      {"Font.Charset = 256", true, "TPROBEFORM(3): TEdit.Font.Charset: the integer 256 is out of the range 0..255"},
+      {"Font.Charset = 255", true, ""},
+      {"Color = $100000000", true, "TPROBEFORM(3): TEdit.Color: the integer $100000000 is out of the range"},
+      {"MaxLength = -9223372036854775807", true, "TEdit.MaxLength: the integer -9223372036854775807 is out"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(testing::Message() << "case " << i << ": " << cases[i].Property);
+    const std::string text = cases[i].OnEdit
+                                 ? "object Probe: TProbeForm\n  object Edit: TEdit\n    " + std::string(cases[i].Property) +
+                                       "\n  end\nend\n"
+                                 : "object Probe: TProbeForm\n  " + std::string(cases[i].Property) + "\nend\n";
+    try {
+      std::unique_ptr<TProbeForm> form(MakeProbeForm(text));
+      EXPECT_STREQ(cases[i].Message, "") << "no error";
+    } catch (const vcl::EReadError& e) {
+      EXPECT_NE(std::string(cases[i].Message), "") << e.Message();
+      EXPECT_NE(e.Message().find(cases[i].Message), std::string::npos) << e.Message();
+    }
+  }
+  std::unique_ptr<TProbeForm> form(MakeProbeForm("object Probe: TProbeForm\n  Tag = -2147483648\nend\n"));
+  EXPECT_EQ(form->Tag(), -2147483647 - 1);
+}
+
+// Objects, lists and collections nest to a limit that real forms never reach;
+// deeper descriptions are a read error with the line, not a stack overflow.
+TEST_F(FormReader, NestingHasALimit) {
+  auto nestedPanels = [](int depth) {
+    std::string text = "object Probe: TProbeForm\n";
+    for (int i = 0; i < depth; ++i) text += "object P" + std::to_string(i) + ": TPanel\n";
+    for (int i = 0; i < depth; ++i) text += "end\n";
+    return text + "end\n";
+  };
+  std::unique_ptr<TProbeForm> deep(MakeProbeForm(nestedPanels(40)));
+  EXPECT_NE(deep->FindComponent("P39"), nullptr);
+
+  const std::string head = "object Probe: TProbeForm\n  Tag = ";
+  const std::pair<std::string, const char*> cases[] = {
+      {nestedPanels(100000), "TPROBEFORM(65): TPanel: objects and values nested deeper than 64 levels"},
+      {head + std::string(200000, '(') + "\nend\n", "TPROBEFORM(2): TProbeForm: objects and values nested deeper"},
+      {head + [] {
+         std::string items;
+         for (int i = 0; i < 100000; ++i) items += "<item Value = ";
+         return items;
+       }() + "\nend\n",
+       "TPROBEFORM(2): TProbeForm: objects and values nested deeper"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    try {
+      std::unique_ptr<TProbeForm> form(MakeProbeForm(cases[i].first));
+      ADD_FAILURE() << "no error";
+    } catch (const vcl::EReadError& e) {
+      EXPECT_NE(e.Message().find(cases[i].second), std::string::npos) << e.Message();
+    }
+  }
+}
+
 }  // namespace
