@@ -1,4 +1,6 @@
 // Colours, brushes, pens, fonts, the graphic base class and the picture.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/rtl/SysUtils.h"
@@ -106,10 +108,12 @@ void TPen::Assign(const TPersistent* source) {
 
 namespace {
 // a * b / c rounded half away from zero, as the system's MulDiv.
+// a * b / c rounded, or -1 when the result passes the range of int (as the
+// system's MulDiv answers).
 int MulDiv(int a, int b, int c) {
   const long long p = static_cast<long long>(a) * b;
   const long long q = (p >= 0 ? p + c / 2 : p - c / 2) / c;
-  return static_cast<int>(q);
+  return q < INT_MIN || q > INT_MAX ? -1 : static_cast<int>(q);
 }
 constexpr int kPixelsPerInch = 96;
 }  // namespace
@@ -128,7 +132,11 @@ void TFont::SetHeight(int h) {
 
 int TFont::Size() const { return -MulDiv(FHeight, 72, kPixelsPerInch); }
 
-void TFont::SetSize(int points) { SetHeight(-MulDiv(points, kPixelsPerInch, 72)); }
+void TFont::SetSize(int points) {
+  // Negated wide: the height of the most negative size is the largest int.
+  const long long height = -static_cast<long long>(MulDiv(points, kPixelsPerInch, 72));
+  SetHeight(static_cast<int>(std::min<long long>(height, INT_MAX)));
+}
 
 void TFont::SetColor(TColor c) {
   if (c == FColor) return;

@@ -2,6 +2,7 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/rtl/SysUtils.h"
@@ -344,8 +345,12 @@ void TRadioButton::DefaultKeyPress(char key) {
 TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 185, 105); }
 
 TRect TCustomGroupBox::AlignRect() const {
-  const int captionHeight = std::abs(Font()->Height()) + 2;
-  return Rect(2, captionHeight, std::max(2, Width() - 2), std::max(captionHeight, Height() - 2));
+  // Below the caption, inside the frame. Computed wide and kept within the
+  // box, so that no font height (nor box size) can carry it past the box.
+  const std::int64_t right = std::max<std::int64_t>(2, std::int64_t{Width()} - 2);
+  const std::int64_t bottom = std::max<std::int64_t>(2, std::int64_t{Height()} - 2);
+  const std::int64_t captionHeight = std::min(std::abs(std::int64_t{Font()->Height()}) + 2, bottom);
+  return Rect(2, static_cast<int>(captionHeight), static_cast<int>(right), static_cast<int>(bottom));
 }
 
 // ---------------------------------------------------------------------------

@@ -56,6 +56,38 @@ TEST_F(Controls, AlignedChildrenFillTheirParentInOrder) {
   EXPECT_EQ(client->Left(), 0) << "a hidden control takes no room";
 }
 
+// The client area of a group box lies below its caption and within the box
+// for any font, even the most extreme heights and sizes a form may give.
+TEST_F(Controls, AGroupBoxLaysOutWithinItselfForAnyFontHeight) {
+  struct TCase {
+    int Height;  // Font.Height, or Font.Size when BySize
+    bool BySize;
+    int ClientTop;
+  };
+  const TCase cases[] = {
+      {-12, false, 14},         {12, false, 14},         {0, false, 2},
+      {-2147483647 - 1, false, 98}, {2147483647, false, 98}, {-2147483647, false, 98},
+      // A size whose height passes int gets the height 1 (MulDiv answers -1).
+      {2147483647, true, 3},    {-2147483647 - 1, true, 3}, {-1610612736, true, 98},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(testing::Message() << "case " << i << ": " << (cases[i].BySize ? "size " : "height ")
+                                    << cases[i].Height);
+    auto* box = Add<vcl::TGroupBox>(Form.get(), 0, 0, 200, 100);
+    auto* top = Add<vcl::TPanel>(box, 0, 0, 10, 0, vcl::alTop);
+    auto* client = Add<vcl::TPanel>(box, 0, 0, 1, 1, vcl::alClient);
+    if (cases[i].BySize)
+      box->Font()->SetSize(cases[i].Height);
+    else
+      box->Font()->SetHeight(cases[i].Height);
+    box->SetBounds(0, 0, 200, 101);  // lays the box out again
+    box->SetBounds(0, 0, 200, 100);
+    EXPECT_EQ(top->Top(), cases[i].ClientTop);
+    EXPECT_EQ(client->BoundsRect(), vcl::Rect(2, cases[i].ClientTop, 198, 98));
+    delete box;
+  }
+}
+
 TEST_F(Controls, ADisabledParentDisablesWhatItHolds) {
   auto* panel = Add<vcl::TPanel>(Form.get(), 0, 0, 100, 50);
   auto* button = Add<vcl::TButton>(panel, 0, 0, 75, 25);
