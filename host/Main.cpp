@@ -11,6 +11,7 @@
 #include "host/HostSetup.h"
 #include "platform/ui/Console.h"
 #include "host/HostWindow.h"
+#include "host/Options.h"
 #include "host/Plugin.h"
 #include "host/Study.h"
 #include "platform/vcl/StdCtrls.h"
@@ -21,56 +22,6 @@ namespace {
 
 using namespace quillon;
 using namespace quillon::host;
-
-struct TOptions {
-  std::string Plugin;
-  std::string Root = "quillon-demo";
-  std::string Format;  // jpeg | dicom | bitmap: the autopilot checks it and clicks "実行"
-  int Images = 3;
-  int Size = 128;
-  win::UINT CodePage = 932;
-};
-
-void Usage() {
-  std::fprintf(stderr,
-               "usage: quillon-host --plugin PATH [--root DIR] [--images N] [--size N]\n"
-               "                    [--codepage 932|65001] [--format jpeg|dicom|bitmap] [--answer yes|no]\n"
-               "                    [--click Form:Control]... [--idle-ms N] [--quiet]\n");
-}
-
-bool ParseInt(const char* text, int low, int high, int& value) {
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || v < low || v > high) return false;
-  value = static_cast<int>(v);
-  return true;
-}
-
-bool ParseOptions(const std::vector<std::string>& args, TOptions& o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (i + 1 >= args.size()) return false;
-    const char* value = args[++i].c_str();
-    int number = 0;
-    if (arg == "--plugin") {
-      o.Plugin = value;
-    } else if (arg == "--root") {
-      o.Root = value;
-    } else if (arg == "--format") {
-      o.Format = value;
-      if (o.Format != "jpeg" && o.Format != "dicom" && o.Format != "bitmap") return false;
-    } else if (arg == "--images" && ParseInt(value, 1, 1000, number)) {
-      o.Images = number;
-    } else if (arg == "--size" && ParseInt(value, 1, 2048, number)) {
-      o.Size = number;
-    } else if (arg == "--codepage" && ParseInt(value, 0, 65535, number) && (number == 932 || number == 65001)) {
-      o.CodePage = static_cast<win::UINT>(number);
-    } else {
-      return false;
-    }
-  }
-  return !o.Plugin.empty();
-}
 
 const char* MessageName(win::UINT msg) {
   switch (msg) {
@@ -126,7 +77,7 @@ class TDemoConsole : public ui::TConsole {
   }
 };
 
-int Run(const TOptions& o, ui::TConsoleOptions console) {
+int Run(const THostOptions& o, ui::TConsoleOptions console) {
   THostMachine machine;
   machine.LinuxRoot = o.Root;
   machine.CodePage = o.CodePage;
@@ -171,11 +122,14 @@ int Run(const TOptions& o, ui::TConsoleOptions console) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TOptions options;
-  std::vector<std::string> rest;
-  const ui::TConsoleOptions console = ui::ParseConsoleOptions(argc, argv, &rest);
-  if (!ParseOptions(rest, options)) {
-    Usage();
+  THostOptions options;
+  ui::TConsoleOptions console;
+  try {
+    std::vector<std::string> rest;
+    console = ui::ParseConsoleOptions(argc, argv, &rest);
+    options = ParseHostOptions(rest);
+  } catch (const ui::EUsageError& e) {
+    std::fprintf(stderr, "quillon-host: %s\n%s", e.what(), kHostUsage);
     return 1;
   }
   try {

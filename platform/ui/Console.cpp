@@ -21,21 +21,44 @@ void CollectProgressBars(vcl::TComponent* owner, std::vector<vcl::TProgressBar*>
 }
 }  // namespace
 
+std::int64_t NumberOption(const std::string& option, const std::string& text, std::int64_t low, std::int64_t high) {
+  std::size_t i = text.size() > 1 && text[0] == '-' ? 1 : 0;
+  bool ok = i < text.size();
+  std::uint64_t magnitude = 0;
+  for (; ok && i < text.size(); ++i) {
+    const char c = text[i];
+    // More than 18 digits pass any range an option has.
+    ok = c >= '0' && c <= '9' && magnitude < 100000000000000000ull;
+    magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
+  }
+  const std::int64_t value = !text.empty() && text[0] == '-' ? -static_cast<std::int64_t>(magnitude)
+                                                             : static_cast<std::int64_t>(magnitude);
+  if (!ok || value < low || value > high)
+    throw EUsageError(option + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+                      ", not '" + text + "'");
+  return value;
+}
+
 TConsoleOptions ParseConsoleOptions(int argc, char** argv, std::vector<std::string>* rest) {
   TConsoleOptions o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--click" && i + 1 < argc) {
+    const bool takesValue = a == "--click" || a == "--answer" || a == "--idle-ms";
+    if (takesValue && i + 1 >= argc) throw EUsageError(a + " needs a value");
+    if (a == "--click") {
       const std::string v = argv[++i];
       const auto colon = v.find(':');
       if (colon == std::string::npos)
         o.Clicks.emplace_back(std::string(), v);
       else
         o.Clicks.emplace_back(v.substr(0, colon), v.substr(colon + 1));
-    } else if (a == "--answer" && i + 1 < argc) {
-      o.AnswerYes = rtl::SameText(argv[++i], "yes");
-    } else if (a == "--idle-ms" && i + 1 < argc) {
-      o.IdleMs = static_cast<std::uint64_t>(rtl::StrToInt64Def(argv[++i], 2000));
+    } else if (a == "--answer") {
+      const std::string v = argv[++i];
+      if (!rtl::SameText(v, "yes") && !rtl::SameText(v, "no"))
+        throw EUsageError("--answer takes yes or no, not '" + v + "'");
+      o.AnswerYes = rtl::SameText(v, "yes");
+    } else if (a == "--idle-ms") {
+      o.IdleMs = static_cast<std::uint64_t>(NumberOption(a, argv[++i], 0, 86400000));
     } else if (a == "--quiet") {
       o.Quiet = true;
     } else if (rest != nullptr) {

@@ -10,12 +10,14 @@
 // clicks, in order, when a form of that class is shown; "Control" alone for
 // any form), "--answer yes|no" (the answer to Yes/No questions; other boxes
 // get OK), "--idle-ms N" (a form with nothing left to do and no timer is
-// cancelled after N ms; default 2000), "--quiet" (no progress lines).
+// cancelled after N ms, 0 to 86400000; default 2000), "--quiet" (no progress
+// lines). A value that is missing, malformed or out of range is a usage error.
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,9 +40,20 @@ struct TConsoleOptions {
   std::function<void(std::uint64_t ms)> Sleep;
 };
 
+// A command line that cannot be taken; the message names the option and why.
+class EUsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Reads the options above from the command line; other arguments are left
-// for the caller (returned in rest when given).
+// for the caller (returned in rest when given). Raises EUsageError.
 TConsoleOptions ParseConsoleOptions(int argc, char** argv, std::vector<std::string>* rest = nullptr);
+
+// The value of a numeric option: a whole decimal number from low to high,
+// digits with an optional '-' and nothing else; raises EUsageError naming
+// the option otherwise.
+std::int64_t NumberOption(const std::string& option, const std::string& text, std::int64_t low, std::int64_t high);
 
 class TConsole : public vcl::IFormsBackend, public win::IWindowsUi {
  public:

@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/ui/Console.h"
 #include "platform/vcl/ComCtrls.h"
@@ -27,6 +29,42 @@ TEST(ConsoleOptions, AreReadFromTheCommandLine) {
   EXPECT_EQ(o.IdleMs, 500u);
   EXPECT_TRUE(o.Quiet);
   EXPECT_EQ(rest, (std::vector<std::string>{"study.cfg"}));
+}
+
+// Numbers are whole decimal numbers within their range; anything else, and
+// an option without its value, is a usage error rather than a default or a
+// wrapped value (--idle-ms -5 once waited forever).
+TEST(ConsoleOptions, BadValuesAreUsageErrors) {
+  const std::pair<std::vector<const char*>, const char*> cases[] = {
+      {{"--idle-ms", "-5"}, "--idle-ms takes a whole number from 0 to 86400000, not '-5'"},
+      {{"--idle-ms", "99999999999999999999999"}, "not '99999999999999999999999'"},
+      {{"--idle-ms", "86400001"}, "not '86400001'"},
+      {{"--idle-ms", "12ms"}, "not '12ms'"},
+      {{"--idle-ms", " 12"}, "not ' 12'"},
+      {{"--idle-ms", "+12"}, "not '+12'"},
+      {{"--idle-ms", ""}, "not ''"},
+      {{"--idle-ms", "-"}, "not '-'"},
+      {{"--answer", "maybe"}, "--answer takes yes or no, not 'maybe'"},
+      {{"--quiet", "--idle-ms"}, "--idle-ms needs a value"},
+      {{"--click"}, "--click needs a value"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    std::vector<const char*> argv = {"demo"};
+    argv.insert(argv.end(), cases[i].first.begin(), cases[i].first.end());
+    try {
+      ui::ParseConsoleOptions(static_cast<int>(argv.size()), const_cast<char**>(argv.data()));
+      ADD_FAILURE() << "no usage error";
+    } catch (const ui::EUsageError& e) {
+      EXPECT_NE(std::string(e.what()).find(cases[i].second), std::string::npos) << e.what();
+    }
+  }
+  const char* argv[] = {"demo", "--idle-ms", "0", "--answer", "YES"};
+  const ui::TConsoleOptions o = ui::ParseConsoleOptions(5, const_cast<char**>(argv));
+  EXPECT_EQ(o.IdleMs, 0u);
+  EXPECT_TRUE(o.AnswerYes);
+  EXPECT_EQ(ui::NumberOption("--n", "86400000", 0, 86400000), 86400000);
+  EXPECT_EQ(ui::NumberOption("--n", "-3", -5, 5), -3);
 }
 
 TEST(Console, TheAutopilotClicksAnswersAndPrintsTheProgress) {
