@@ -397,7 +397,6 @@ class TApplication : public TComponent {
   std::string FTitle = "Quillon";
   std::vector<TTimer*> FTimers;
   std::uint64_t FTickCount = 0;
-  std::uint64_t FTimerSerial = 0;
   std::vector<TCustomForm*> FReleased;
   std::vector<TCustomForm*> FModalForms;
 };

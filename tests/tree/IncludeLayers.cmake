@@ -23,7 +23,9 @@ set(layers
   "jpegdialog:export imaging hostapi strings forms ${platform}"
   "main:export jpegdialog imaging hostapi strings forms ${platform}"
   # The host meets the plug-in through hostapi/ alone.
-  "host:hostapi platform/ui ${platform}")
+  "host:hostapi platform/ui ${platform}"
+  # The fuzz targets feed the platform's readers.
+  "fuzz:${platform}")
 
 # The layer of a path: platform/<part> below platform/, else its top folder.
 function(layer_of path out)
