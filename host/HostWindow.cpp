@@ -212,9 +212,10 @@ win::LRESULT THostWindow::Render(const TRenderRequest* req, TMessageLogEntry& en
   }
   entry.Request = Bytes(req, sizeof *req);
   const int ordinal = ++FRenders;
-  if (auto it = FScript.RenderAnswers.find(ordinal); it != FScript.RenderAnswers.end()) {
-    entry.Note = "scripted answer, nothing drawn";
-    return it->second;
+  const auto scripted = FScript.RenderAnswers.find(ordinal);
+  if (scripted != FScript.RenderAnswers.end() && scripted->second < 0) {
+    entry.Note = "scripted failure, nothing drawn";
+    return scripted->second;
   }
   const TImageRecord* src = FStudy.Image(req->SourceIndex);
   if (src == nullptr || src->Pixels == nullptr || req->Canvas == nullptr || req->Canvas->Bitmap() == nullptr) {
@@ -238,6 +239,10 @@ win::LRESULT THostWindow::Render(const TRenderRequest* req, TMessageLogEntry& en
   }
   if (const TImageRecord* target = FStudy.RecordOfBitmap(canvas.Bitmap())) FSourceOf[target] = src;
   entry.Note = dicom ? "rendered DICOM form" : "rendered picture";
+  if (scripted != FScript.RenderAnswers.end()) {
+    entry.Note += ", scripted answer";
+    return scripted->second;
+  }
   return 1;
 }
 

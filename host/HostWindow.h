@@ -37,8 +37,8 @@ struct THostScript {
   // only this many of its images (0 or less: none; more than Count: all,
   // answering the number).
   std::map<int, std::int32_t> RegisterAccept;
-  // WM_EXP_RENDER_IMAGE: the k-th render draws nothing and gives this answer
-  // (negative: a failure; 0 or more: a success that left the target as it was).
+  // WM_EXP_RENDER_IMAGE: the k-th render gives this answer; a negative one (a
+  // failure) draws nothing, any other draws as usual.
   std::map<int, win::LRESULT> RenderAnswers;
   // WM_EXP_SAVE_IMAGES: the k-th save writes only the first n images and
   // answers n (0 or less: writes none; more than Count: writes all).

@@ -278,12 +278,12 @@ TEST_F(HostWindowTest, RenderFailuresAnswerMinusOneAndDrawNothing) {
     EXPECT_EQ(Send(WM_EXP_RENDER_IMAGE, 0, &req), -1);
     EXPECT_EQ(target.Bitmap->PixelColor(5, 5), vcl::clPurple);
   }
-  // The fifth render draws; the sixth answers 0 (a success) without drawing.
+  // The fifth render answers 1, the sixth 0 (a success too): both draw.
   TRenderRequest req = RenderRequest(1, false, target);
   EXPECT_EQ(Send(WM_EXP_RENDER_IMAGE, 0, &req), 1);
   target.Bitmap->Canvas()->SetPixels(5, 5, vcl::clPurple);
   EXPECT_EQ(Send(WM_EXP_RENDER_IMAGE, 0, &req), 0);
-  EXPECT_EQ(target.Bitmap->PixelColor(5, 5), vcl::clPurple);
+  EXPECT_NE(target.Bitmap->PixelColor(5, 5), vcl::clPurple);
 }
 
 TEST_F(HostWindowTest, UnknownMessagesAnswerZeroAndAreLogged) {
