@@ -17,6 +17,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Drives.h"
+#include "platform/win/Paths.h"
 
 namespace {
 
@@ -115,7 +116,13 @@ int Run(const THostOptions& o, ui::TConsoleOptions console) {
   for (const auto& e : window.Log())
     std::printf("  %-20s wParam %u lParam 0x%08x -> %d  %s\n", MessageName(e.Msg), e.WParam,
                 static_cast<unsigned>(e.LParam), e.Result, e.Note.c_str());
-  for (const auto& f : window.SavedFiles()) std::printf("  saved %s\n", f.Path.c_str());
+  // Each file also by its place on this machine, for DICOM and image tools.
+  for (const auto& f : window.SavedFiles()) {
+    std::string linuxPath;
+    win::DWORD error = 0;
+    if (!win::ResolvePath(f.Path, linuxPath, error)) linuxPath = "?";
+    std::printf("  saved %s  %s\n", f.Path.c_str(), linuxPath.c_str());
+  }
   return 0;
 }
 
