@@ -5,9 +5,10 @@
 // (Lifecycle.cpp: creation, showing and closing; Settings.cpp: the
 // configuration file; SelectionScan.cpp: the selected images and their
 // storage folder; DiskSpace.cpp: the format radios and the disk checks;
-// JpegDestination.cpp: the JPEG destination check; ImageHeader.cpp: the
-// headers and pixels of new images; Handlers.cpp: the other handlers of the
-// format page and the run).
+// JpegDestination.cpp: the JPEG destination check; RunControl.cpp: the run
+// button and the start of a run; HostRun.cpp: the DICOM and bitmap run
+// through the host; ImageHeader.cpp: the headers and pixels of new images;
+// Handlers.cpp: the handlers that do nothing yet).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ class TBevel;
 class TBitBtn;
 class TBitmap;
 class TButton;
+class TCanvas;
 class TDriveComboBox;
 class TGroupBox;
 class TImage;
@@ -38,6 +40,17 @@ class TTimer;
 }  // namespace vcl
 
 namespace quillon {
+
+#pragma pack(push, 1)
+// One image of an export run, in the order of the selection. The entries of a
+// group follow its first entry, which alone carries the group's size.
+struct TExportEntry {
+  std::int32_t GroupSize;  // first entry of a group: its number of entries; else 0
+  std::int32_t SrcIndex;   // host index of the selected image
+  std::int32_t NewIndex;   // host index of the new image record made for it; 0 until then
+};
+#pragma pack(pop)
+static_assert(sizeof(TExportEntry) == 12);
 
 class TDlgExportMain : public vcl::TForm {
   VCL_DECLARE_FORM(TDlgExportMain)
@@ -164,6 +177,29 @@ class TDlgExportMain : public vcl::TForm {
   // Source, writes only Dest; a second call changes nothing.
   static void CopyImageHeader(TImageRecord* Dest, const TImageRecord* Source, std::int32_t Number);
 
+  // The DICOM and bitmap run (HostRun.cpp); ProcTimerTimer runs one step of
+  // the current group per tick: create, register, render, save.
+  // RollBack undoes the group in progress after its step Step failed: it
+  // unregisters, then deletes, each from the last down, the group's new
+  // records that the host has not saved (the ranges follow from Step and the
+  // two counts), and closes the dialog without a message.
+  void RollBack(std::int32_t Step, std::int32_t DeleteCount, std::int32_t UnregisterCount);
+  // The create form of the new-image request for a source of MatrixSize.
+  void FillNewImageRequest(TNewImageRequest& Request, std::int32_t MatrixSize);
+  // Count := the current group's size, then the NewIndex of that many
+  // entries from FCurEntry on; FCurEntry ends one past the last one written.
+  void FillIndexList(TImageIndexList* List);
+  // The render request of the current entry's source image into Target: its
+  // bitmap's canvas, and for the DICOM form its pixels as the raw buffer.
+  void FillRenderRequest(TRenderRequest& Request, bool Dicom, TImageRecord* Target);
+  // The same request with a source, canvas and raw buffer of the caller's own
+  // (the JPEG run and the previews); RawBuffer is used by the DICOM form only.
+  void FillRenderRequest(TRenderRequest& Request, bool Dicom, std::int32_t SourceIndex, vcl::TCanvas* Canvas,
+                         std::int16_t* RawBuffer);
+  // The end of a finished run (both runs): "保存終了", no cancel, "閉じる",
+  // and the dialog closes; ExportProccess then answers true.
+  void FinishExport();
+
   // What ExportProccess hands over: the host's window, image list, context and
   // selection, and the path in the host's temporary area whose drive part is
   // the temporary drive (nullptr: none).
@@ -189,8 +225,25 @@ class TDlgExportMain : public vcl::TForm {
                              const char* TempPath, THostContext* FolderContext,
                              TSelectionList* FolderSelection) noexcept;
 
-  std::int32_t FSelCount = 0;       // exportable selected images
-  std::int32_t FPreviewIndex = -1;  // host index of the first of them; -1: none
+  // The run has ended: the dialog closes or has closed (also when the host
+  // closed it while it answered a message). Nothing more is sent then.
+  bool RunEnded() const;
+  // The image record at a host index; an index outside the list raises the
+  // list-index error, and so does a nil item where a record must be.
+  TImageRecord* RecordAt(std::int32_t Index) const;
+  win::LRESULT SendToHost(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) const;
+
+  std::int32_t FSelCount = 0;  // exportable selected images
+  // The export run: FSelCount entries, the groups' entries first.
+  std::unique_ptr<TExportEntry[]> FGroups;
+  TExportEntry* FCurEntry = nullptr;    // the entry that the next step works on
+  TExportEntry* FGroupStart = nullptr;  // the first entry of the group in progress
+  std::int32_t FStep = 0;               // step 0 .. 3 of the DICOM and bitmap run
+  std::int32_t FDoneInGroup = 0;        // entries done in the current step (JPEG: images written)
+  std::int32_t FGroupsLeft = 0;         // groups not yet saved
+  TNewImageRequest FNewImageReq{};
+  TRenderRequest FRenderReq{};
+  std::int32_t FPreviewIndex = -1;  // host index of the first exportable image; -1: none
   char FSizeTempPath[256] = {};     // the temporary JPEG file, zero-terminated
   std::unique_ptr<vcl::TBitmap> FSampleBitmap;
   std::int32_t FAnalysisCount = 0;  // selected images left out as analysis images
@@ -215,6 +268,10 @@ class TDlgExportMain : public vcl::TForm {
   // Set by the finish sequence of a run: the export is complete.
   bool FExportFinished = false;
 };
+
+// A file of the host's analyses (a picture: ".bmp" or ".jpg", in any letter
+// case), which is never exported (SelectionScan.cpp).
+bool IsAnalysisImage(const TImageRecord& Image);
 
 // Writes the annotations of a DICOM rendering into the 16-bit pixels: a pure
 // black pixel (0,0,0) of Bitmap becomes -4096, a background pixel (1,1,1)

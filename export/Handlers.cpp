@@ -1,14 +1,8 @@
-// The handlers of the run and of the JPEG settings button. The form
-// description binds them; they do nothing, so Cancel ends the dialog.
+// The handlers of the JPEG run and of the JPEG settings button. The form
+// description binds them; they do nothing yet.
 #include "export/FmExports.h"
 
 namespace quillon {
-
-void TDlgExportMain::OKBtnClick(vcl::TObject* /*Sender*/) {}
-
-void TDlgExportMain::PageCtrlExportChange(vcl::TObject* /*Sender*/) {}
-
-void TDlgExportMain::ProcTimerTimer(vcl::TObject* /*Sender*/) {}
 
 void TDlgExportMain::JpegTimerTimer(vcl::TObject* /*Sender*/) {}
 

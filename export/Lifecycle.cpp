@@ -79,6 +79,8 @@ void TDlgExportMain::FormClose(vcl::TObject* /*Sender*/, vcl::TCloseAction& /*Ac
   const std::string& tempPath = LoadResString(SSizeTempJpegPath);
   if (rtl::FileExists(tempPath)) win::DeleteFileA(tempPath.c_str());
   FSampleBitmap.reset();
+  FGroups.reset();
+  FCurEntry = FGroupStart = nullptr;
   settings::WriteExportType(CheckedFormat(RadioBtnBmp, RadioBtnJpeg));
 }
 

@@ -48,13 +48,12 @@ bool SameKeyField(const TImageRecord& A, const TImageRecord& B) {
 // estimates always have.
 std::int32_t Wrap32(std::int64_t Value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Value)); }
 
-// A file of the host's analyses (a picture), which is never exported.
+}  // namespace
+
 bool IsAnalysisImage(const TImageRecord& Image) {
   const std::string ext = rtl::LowerCase(rtl::ExtractFileExt(HostText(Image.FilePath)));
   return ext == LoadResString(SBmpExt) || ext == LoadResString(SJpgExt);
 }
-
-}  // namespace
 
 std::int32_t TDlgExportMain::CollectSelection(THostList* Images, THostContext* /*Context*/, TSelectionList* Selection,
                                               THostContext* FolderContext, TSelectionList* FolderSelection) {

@@ -1,7 +1,9 @@
 #include "tests/e2e/harness/Harness.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -83,9 +85,58 @@ TE2EHost::TOutcome TE2EHost::RunExportProccess() {
   return outcome;
 }
 
+TE2EHost::TOutcome TE2EHost::RunExport(const std::string& radio, const std::function<void(ui::TScript&)>& then) {
+  ui::TScript& script = Ui().Script("TDlgExportMain");
+  script.Click(radio).Do([this](vcl::TCustomForm&) { FWindow->ClearLog(); }, "clear the host's log").Click("OKBtn");
+  if (then) then(script);
+  script.WaitClosed();
+  return RunExportProccess();
+}
+
 }  // namespace quillon::e2e
 
 namespace quillon::e2e {
+
+std::vector<std::string> Transcript(const host::THostWindow& window) {
+  std::vector<std::string> lines;
+  for (const host::TMessageLogEntry& e : window.Log()) {
+    std::string line = MessageName(e.Msg) + "(" + std::to_string(e.WParam) + ")";
+    auto int32At = [&](std::size_t offset) {
+      std::int32_t v = 0;
+      if (e.Request.size() >= offset + 4) std::memcpy(&v, e.Request.data() + offset, 4);
+      return v;
+    };
+    switch (e.Msg) {
+      case WM_EXP_CHECK_IMAGE:
+        line += " " + std::to_string(e.LParam);
+        break;
+      case WM_EXP_NEW_IMAGE:
+        if (e.WParam == NEW_IMAGE_DELETE) line += " #" + std::to_string(int32At(offsetof(TNewImageRequest, DeleteIndex)));
+        break;
+      case WM_EXP_IMAGE_LIST:
+      case WM_EXP_SAVE_IMAGES: {
+        line += " [";
+        for (std::size_t i = 1; i * 4 < e.Request.size(); ++i) line += (i > 1 ? " " : "") + std::to_string(int32At(i * 4));
+        line += "]";
+        break;
+      }
+      case WM_EXP_RENDER_IMAGE:
+        line += " @" + std::to_string(int32At(offsetof(TRenderRequest, SourceIndex))) +
+                (int32At(offsetof(TRenderRequest, RawBuffer)) != 0 ? " DICOM" : " picture");
+        break;
+      default:
+        break;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  return text;
+}
 
 std::string MessageName(win::UINT msg) {
   switch (msg) {

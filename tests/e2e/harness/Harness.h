@@ -31,6 +31,15 @@ std::string MessageName(win::UINT msg);
 // two are printed side by side, the first difference marked.
 testing::AssertionResult ConversationIs(const host::THostWindow& window, const std::vector<TExpectedMessage>& expected);
 
+// The host's log as lines, one per message, with what each request names:
+//   "CHECK(1) 4"        the image asked about
+//   "NEW(0)"            a creation; "NEW(1) #12": the deletion of record 12
+//   "LIST(2) [10 11]"   an index list's indexes (LIST and SAVE)
+//   "RENDER @3 DICOM"   the source image and the form ("DICOM" or "picture")
+std::vector<std::string> Transcript(const host::THostWindow& window);
+// Lines as one text, each ended by a line feed (a mismatch shows as a diff).
+std::string Lines(const std::vector<std::string>& lines);
+
 // The built plug-in (libquillon.so).
 std::string PluginPath();
 
@@ -122,6 +131,11 @@ class TE2EHost {
     std::string Failures;
   };
   TOutcome RunExportProccess();
+  // ExportProccess under the driver, as a user who checks the format radio
+  // and clicks "実行": the host's log is cleared just before the click, so
+  // that it holds the run's own conversation. Then come the user's further
+  // steps, if any; the dialog is to close (by itself or by those steps).
+  TOutcome RunExport(const std::string& radio, const std::function<void(ui::TScript&)>& then = nullptr);
   // ExportProccess under a driver of its own, expecting the boxes in order:
   // the format page as the dialog shows it (nullopt when it is never shown),
   // then the dialog is cancelled. The driver's failures and every
