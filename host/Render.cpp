@@ -3,23 +3,15 @@
 #include <algorithm>
 
 namespace quillon::host {
-namespace {
-
-bool Usable(int level, int width) { return level >= -2000 && level <= 4000 && width >= 1 && width <= 6000; }
-
-}  // namespace
 
 void DisplayWindow(const THeaderBlock& header, int& level, int& width) {
-  if (Usable(header.WindowLevelC, header.WindowWidthC)) {
-    level = header.WindowLevelC;
-    width = header.WindowWidthC;
-  } else if (Usable(header.WindowLevelA, header.WindowWidthA)) {
-    level = header.WindowLevelA;
-    width = header.WindowWidthA;
-  } else {
-    level = 40;
-    width = 80;
+  std::int32_t l = 0, w = 0;
+  if (!ChooseWindowPair(header, l, w)) {
+    l = 40;
+    w = 80;
   }
+  level = l;
+  width = w;
 }
 
 std::uint8_t WindowGrey(int value, int level, int width) {

@@ -91,6 +91,27 @@ struct THeaderBlock {
   std::uint8_t Reserved9da[0x1000 - 0x9da];
 };
 
+// The window pair that a header really means: pair C when its level lies in
+// -2000 .. 4000 and its width in 1 .. 6000 (both ends included), else pair A
+// by the same test. False when neither is in range; each reader then has its
+// own fallback.
+inline bool WindowPairInRange(std::int16_t Level, std::int16_t Width) {
+  return Level >= -2000 && Level <= 4000 && Width >= 1 && Width <= 6000;
+}
+inline bool ChooseWindowPair(const THeaderBlock& Header, std::int32_t& Level, std::int32_t& Width) {
+  if (WindowPairInRange(Header.WindowLevelC, Header.WindowWidthC)) {
+    Level = Header.WindowLevelC;
+    Width = Header.WindowWidthC;
+    return true;
+  }
+  if (WindowPairInRange(Header.WindowLevelA, Header.WindowWidthA)) {
+    Level = Header.WindowLevelA;
+    Width = Header.WindowWidthA;
+    return true;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------------------
 // One image of the host. The plug-in never creates or frees one; it asks the
 // host to (WM_EXP_NEW_IMAGE).
