@@ -104,6 +104,8 @@ int Run(const THostOptions& o, ui::TConsoleOptions console) {
     console.Clicks.emplace_back("TDlgExportMain", radio);
     console.Clicks.emplace_back("TDlgExportMain", "OKBtn");
   }
+  // Every preview picture that the dialogs show is kept beside the machine.
+  if (console.PictureFolder.empty()) console.PictureFolder = o.Root + "/previews";
   std::fflush(stdout);
   TDemoConsole backend(console);
   std::printf("study: %d images of %d x %d, machine below %s\n", study.Count(), o.Size, o.Size, o.Root.c_str());
@@ -123,6 +125,7 @@ int Run(const THostOptions& o, ui::TConsoleOptions console) {
     if (!win::ResolvePath(f.Path, linuxPath, error)) linuxPath = "?";
     std::printf("  saved %s  %s\n", f.Path.c_str(), linuxPath.c_str());
   }
+  for (const auto& p : backend.SavedPictures()) std::printf("  preview %s\n", p.c_str());
   return 0;
 }
 

@@ -7,7 +7,8 @@ namespace quillon::host {
 const char kHostUsage[] =
     "usage: quillon-host --plugin PATH [--root DIR] [--images 1..1000] [--size 1..2048]\n"
     "                    [--codepage 932|65001] [--format jpeg|dicom|bitmap] [--answer yes|no]\n"
-    "                    [--click Form:Control]... [--idle-ms 0..86400000] [--quiet]\n";
+    "                    [--click Form:Control]... [--idle-ms 0..86400000] [--quiet]\n"
+    "                    [--pictures DIR]\n";
 
 THostOptions ParseHostOptions(const std::vector<std::string>& args) {
   THostOptions o;

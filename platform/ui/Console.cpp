@@ -2,12 +2,16 @@
 #include "platform/ui/Console.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/win/CodePage.h"
 
 namespace ui {
@@ -15,9 +19,23 @@ namespace ui {
 namespace {
 std::string Utf8(const std::string& ansi) { return win::Utf8FromAnsi(ansi); }
 
-void CollectProgressBars(vcl::TComponent* owner, std::vector<vcl::TProgressBar*>& list) {
+template <class T>
+std::vector<T*> OwnedComponents(vcl::TComponent* owner) {
+  std::vector<T*> list;
   for (int i = 0; i < owner->ComponentCount(); ++i)
-    if (auto* bar = dynamic_cast<vcl::TProgressBar*>(owner->Components(i))) list.push_back(bar);
+    if (auto* c = dynamic_cast<T*>(owner->Components(i))) list.push_back(c);
+  return list;
+}
+
+// The picture of an image control in BMP form; empty when it shows none.
+std::string PictureAsBmp(const vcl::TImage& image) {
+  const vcl::TGraphic* graphic = image.Picture()->Graphic();
+  if (graphic == nullptr || graphic->Empty()) return std::string();
+  vcl::TBitmap bitmap;
+  bitmap.Assign(graphic);
+  std::string data;
+  bitmap.SaveToStream(data);
+  return data;
 }
 }  // namespace
 
@@ -43,7 +61,7 @@ TConsoleOptions ParseConsoleOptions(int argc, char** argv, std::vector<std::stri
   TConsoleOptions o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    const bool takesValue = a == "--click" || a == "--answer" || a == "--idle-ms";
+    const bool takesValue = a == "--click" || a == "--answer" || a == "--idle-ms" || a == "--pictures";
     if (takesValue && i + 1 >= argc) throw EUsageError(a + " needs a value");
     if (a == "--click") {
       const std::string v = argv[++i];
@@ -61,6 +79,8 @@ TConsoleOptions ParseConsoleOptions(int argc, char** argv, std::vector<std::stri
       o.IdleMs = static_cast<std::uint64_t>(NumberOption(a, argv[++i], 0, 86400000));
     } else if (a == "--quiet") {
       o.Quiet = true;
+    } else if (a == "--pictures") {
+      o.PictureFolder = argv[++i];
     } else if (rest != nullptr) {
       rest->push_back(a);
     }
@@ -97,11 +117,11 @@ void TConsole::FormShown(vcl::TCustomForm& form) {
   Out() << "[" << form.ClassName() << "] shown: " << Utf8(form.Caption()) << std::endl;
 }
 
-void TConsole::ShowProgress(vcl::TCustomForm& form) {
+void TConsole::ShowChanges(vcl::TCustomForm& form) {
+  SavePictures(form);
+  // The progress bars, each when its percentage has changed.
   if (FOptions.Quiet) return;
-  std::vector<vcl::TProgressBar*> bars;
-  CollectProgressBars(&form, bars);
-  for (auto* bar : bars) {
+  for (auto* bar : OwnedComponents<vcl::TProgressBar>(&form)) {
     const int range = std::max(1, bar->Max() - bar->Min());
     const int percent = (bar->Position() - bar->Min()) * 100 / range;
     auto& last = FLastProgress[bar];
@@ -113,6 +133,39 @@ void TConsole::ShowProgress(vcl::TCustomForm& form) {
   }
 }
 
+void TConsole::SavePictures(vcl::TCustomForm& form) {
+  if (FOptions.PictureFolder.empty()) return;
+  for (auto* image : OwnedComponents<vcl::TImage>(&form)) {
+    if (!image->Showing()) continue;
+    std::string data = PictureAsBmp(*image);
+    std::string& shown = FShownPictures[image];
+    if (data.empty() || data == shown) continue;
+    shown = std::move(data);
+    const std::filesystem::path folder(FOptions.PictureFolder);
+    const std::filesystem::path path = folder / (form.ClassName() + "-" + image->Name() + "-" +
+                                                 std::to_string(FSavedPictures.size() + 1) + ".bmp");
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(shown.data(), static_cast<std::streamsize>(shown.size()));
+    file.close();
+    const vcl::TGraphic* graphic = image->Picture()->Graphic();
+    const std::string size = std::to_string(graphic->Width()) + " x " + std::to_string(graphic->Height());
+    if (!file) {
+      Out() << "[" << form.ClassName() << "] " << image->Name() << " shows a picture of " << size
+            << "; cannot save it as " << path.string() << std::endl;
+      continue;
+    }
+    FSavedPictures.push_back(path.string());
+    Out() << "[" << form.ClassName() << "] " << image->Name() << " shows a picture of " << size << ", saved as "
+          << path.string() << std::endl;
+  }
+}
+
+void TConsole::ForgetPictures(vcl::TCustomForm& form) {
+  for (auto* image : OwnedComponents<vcl::TImage>(&form)) FShownPictures.erase(image);
+}
+
 void TConsole::RunModalLoop(vcl::TCustomForm& form) {
   vcl::TApplication* app = vcl::Application();
   std::vector<std::string> clicks;
@@ -120,11 +173,12 @@ void TConsole::RunModalLoop(vcl::TCustomForm& form) {
     if (formClass.empty() || rtl::SameText(formClass, form.ClassName())) clicks.push_back(control);
   std::size_t next = 0;
   std::uint64_t idleSince = Now();
+  SavePictures(form);
   for (;;) {
     app->FreeReleasedForms();
     if (form.ModalCloseCheck()) break;
     if (app->FireDueTimers() > 0) {
-      ShowProgress(form);
+      ShowChanges(form);
       idleSince = Now();
       continue;
     }
@@ -140,7 +194,7 @@ void TConsole::RunModalLoop(vcl::TCustomForm& form) {
         if (auto* w = dynamic_cast<vcl::TWinControl*>(c); w != nullptr && w->CanFocus()) w->MouseFocus();
         c->UserClick();
       });
-      ShowProgress(form);
+      ShowChanges(form);
       idleSince = Now();
       continue;
     }
@@ -157,7 +211,8 @@ void TConsole::RunModalLoop(vcl::TCustomForm& form) {
     }
     Wait(10);
   }
-  ShowProgress(form);
+  ShowChanges(form);
+  ForgetPictures(form);
   Out() << "[" << form.ClassName() << "] closed with modal result " << form.ModalResult() << std::endl;
 }
 

@@ -11,7 +11,11 @@
 // any form), "--answer yes|no" (the answer to Yes/No questions; other boxes
 // get OK), "--idle-ms N" (a form with nothing left to do and no timer is
 // cancelled after N ms, 0 to 86400000; default 2000), "--quiet" (no progress
-// lines). A value that is missing, malformed or out of range is a usage error.
+// lines), "--pictures DIR" (every picture that an image control of a shown
+// form shows is saved in the Linux folder DIR as a BMP file, when the form is
+// shown and whenever the picture has changed after a click or a tick, and
+// named in the log; the folder is made when missing). A value that is
+// missing, malformed or out of range is a usage error.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -33,6 +37,7 @@ struct TConsoleOptions {
   bool AnswerYes = true;
   std::uint64_t IdleMs = 2000;
   bool Quiet = false;
+  std::string PictureFolder;  // empty: pictures are not saved
   std::ostream* Out = nullptr;  // nullptr: std::cout
   // The clock in milliseconds and the wait for it (default: the steady clock
   // and a real sleep).
@@ -69,18 +74,28 @@ class TConsole : public vcl::IFormsBackend, public win::IWindowsUi {
   int MessageBox(win::HWND owner, const std::string& text, const std::string& caption, win::UINT type) override;
   void Beep(win::UINT type) override;
 
+  // The Linux paths of the pictures saved so far, in order.
+  const std::vector<std::string>& SavedPictures() const { return FSavedPictures; }
+
  private:
   std::ostream& Out();
   void Wait(std::uint64_t ms);
   int Answer(const std::string& kind, const std::string& caption, const std::string& text, bool yesNo,
              bool okCancel);
-  void ShowProgress(vcl::TCustomForm& form);
+  // What changed on the form: its pictures and progress bars.
+  void ShowChanges(vcl::TCustomForm& form);
+  // Saves the pictures of the form's image controls that differ from the
+  // ones saved last for them.
+  void SavePictures(vcl::TCustomForm& form);
+  void ForgetPictures(vcl::TCustomForm& form);
 
   TConsoleOptions FOptions;
   vcl::IFormsBackend* FPreviousBackend = nullptr;
   win::IWindowsUi* FPreviousUi = nullptr;
   std::chrono::steady_clock::time_point FStart;
   std::map<const void*, int> FLastProgress;
+  std::map<const void*, std::string> FShownPictures;  // per image control: the BMP data saved last
+  std::vector<std::string> FSavedPictures;
 };
 
 }  // namespace ui

@@ -1,6 +1,9 @@
 // The console back-end's autopilot, on a clock of the test.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,12 +16,14 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Config.h"
 #include "tests/platform/vcl/ProbeForm.h"
+#include "tests/support/TempMachine.h"
 
 namespace {
 
 TEST(ConsoleOptions, AreReadFromTheCommandLine) {
-  const char* argv[] = {"demo", "--click", "TDlgExportMain:RadioBtnJpeg", "--click", "OKBtn", "--answer", "no",
-                        "--idle-ms", "500", "--quiet", "study.cfg"};
+  const char* argv[] = {"demo",     "--click", "TDlgExportMain:RadioBtnJpeg", "--click",    "OKBtn",
+                        "--answer", "no",      "--idle-ms",                  "500",        "--quiet",
+                        "--pictures", "out", "study.cfg"};
   std::vector<std::string> rest;
   const ui::TConsoleOptions o =
       ui::ParseConsoleOptions(static_cast<int>(std::size(argv)), const_cast<char**>(argv), &rest);
@@ -28,6 +33,7 @@ TEST(ConsoleOptions, AreReadFromTheCommandLine) {
   EXPECT_FALSE(o.AnswerYes);
   EXPECT_EQ(o.IdleMs, 500u);
   EXPECT_TRUE(o.Quiet);
+  EXPECT_EQ(o.PictureFolder, "out");
   EXPECT_EQ(rest, (std::vector<std::string>{"study.cfg"}));
 }
 
@@ -47,6 +53,7 @@ TEST(ConsoleOptions, BadValuesAreUsageErrors) {
       {{"--answer", "maybe"}, "--answer takes yes or no, not 'maybe'"},
       {{"--quiet", "--idle-ms"}, "--idle-ms needs a value"},
       {{"--click"}, "--click needs a value"},
+      {{"--pictures"}, "--pictures needs a value"},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(testing::Message() << "case " << i);
@@ -113,6 +120,72 @@ end
                            "MessageDlg [確認] 続けますか？ -> No", "ProgBar [###############...............] 50%",
                            "ProgBar [##############################] 100%", "closed with modal result 1"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+// A picture of one colour.
+void Paint(vcl::TImage* image, vcl::TColor color) {
+  vcl::TBitmap* b = image->Picture()->Bitmap();
+  b->SetPixelFormat(vcl::pf24bit);
+  b->SetSize(3, 2);
+  b->Canvas()->Brush()->SetColor(color);
+  b->Canvas()->FillRect(vcl::TRect{0, 0, 3, 2});
+}
+
+TEST(Console, SavesEachPictureThatAnImageShowsAsABmpFile) {
+  win::ConfigurePlatform(win::TPlatformConfig{});
+  quillon::test::TTempMachine machine("console");
+  std::uint64_t now = 0;
+  std::ostringstream out;
+  ui::TConsoleOptions options;
+  options.Clicks = {{"", "RedBtn"}, {"", "SameBtn"}, {"", "CloseBtn"}};
+  options.Out = &out;
+  options.Quiet = true;
+  options.PictureFolder = machine.Linux("pictures");
+  options.Clock = [&] { return now; };
+  options.Sleep = [&](std::uint64_t ms) { now += ms; };
+  ui::TConsole console(options);
+  std::unique_ptr<TProbeForm> form(MakeProbeForm(R"(
+object Probe: TProbeForm
+  object Img: TImage
+    Width = 3
+    Height = 2
+  end
+  object Hidden: TImage
+    Visible = False
+  end
+  object RedBtn: TButton
+    OnClick = Clicked
+  end
+  object SameBtn: TButton
+    OnClick = Clicked
+  end
+  object CloseBtn: TButton
+    OnClick = Clicked
+  end
+end
+)"));
+  auto* image = form->Get<vcl::TImage>("Img");
+  Paint(image, vcl::clBlue);  // drawn before the form is shown
+  Paint(form->Get<vcl::TImage>("Hidden"), vcl::clBlue);
+  form->Hooks["Clicked:RedBtn"] = [&] { Paint(image, vcl::clRed); };
+  form->Hooks["Clicked:SameBtn"] = [&] { Paint(image, vcl::clRed); };  // the same picture again
+  form->Hooks["Clicked:CloseBtn"] = [&] { form->SetModalResult(vcl::mrOk); };
+  form->ShowModal();
+
+  const std::vector<std::string> expected = {machine.Linux("pictures/TProbeForm-Img-1.bmp"),
+                                             machine.Linux("pictures/TProbeForm-Img-2.bmp")};
+  EXPECT_EQ(console.SavedPictures(), expected);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i]);
+    EXPECT_NE(out.str().find("[TProbeForm] Img shows a picture of 3 x 2, saved as " + expected[i]), std::string::npos)
+        << out.str();
+    std::ifstream file(expected[i], std::ios::binary);
+    const std::string data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    vcl::TBitmap saved;
+    saved.LoadFromStream(data);
+    EXPECT_EQ(saved.PixelColor(2, 1), i == 0 ? vcl::clBlue : vcl::clRed);
+  }
+  EXPECT_FALSE(std::filesystem::exists(machine.Linux("pictures/TProbeForm-Img-3.bmp")));
 }
 
 }  // namespace
