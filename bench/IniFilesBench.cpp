@@ -1,13 +1,12 @@
 // Configuration files of many keys: listing, lookup and update by both INI
 // classes, beside the anchor of reading the same file's bytes.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/TempFolder.h"
 #include "platform/vcl/IniFiles.h"
 #include "platform/win/Config.h"
 #include "platform/win/Files.h"
@@ -20,23 +19,20 @@ const char kIni[] = "C:\\Quillon.ini";
 class TManyKeys {
  public:
   explicit TManyKeys(int keys) {
-    char pattern[] = "/tmp/quillon-bench-XXXXXX";
-    FRoot = mkdtemp(pattern);
     win::TPlatformConfig config;
     win::TDriveEntry c;
     c.Letter = 'C';
-    c.LinuxRoot = FRoot;
+    c.LinuxRoot = FFolder.Root();
     config.Drives.push_back(c);
     config.WorkingFolder = "C:\\";
     win::ConfigurePlatform(config);
-    std::ofstream out(FRoot + "/Quillon.ini", std::ios::binary);
+    std::ofstream out(FFolder.Root() + "/Quillon.ini", std::ios::binary);
     out << "[JpegInfo]\r\n";
     for (int i = 0; i < keys; ++i) out << "Key" << i << "=" << i << "\r\n";
   }
-  ~TManyKeys() { std::filesystem::remove_all(FRoot); }
 
  private:
-  std::string FRoot;
+  quillon::bench::TTempFolder FFolder;
 };
 
 // The anchor: the file's bytes read whole.

@@ -28,6 +28,8 @@ int CompareField(const char* Field, const std::string& Text, std::size_t Count) 
 // The burned-in values: the two ends of the range -4096 .. 4095.
 constexpr std::int16_t BurnBlack = -4096;
 constexpr std::int16_t BurnColour = 4095;
+// The background of a DICOM rendering, RGB(1,1,1), as blue, green, red bytes.
+constexpr std::uint32_t Background = 0x010101;
 
 }  // namespace
 
@@ -93,11 +95,9 @@ void BurnOverlay(std::int16_t* Pixels, vcl::TBitmap* Bitmap, std::int32_t Column
     const win::BYTE* p = Bitmap->ScanLine(y);
     std::int16_t* value = Pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(Columns);
     for (std::int32_t x = 0; x < columns; ++x, p += 3, ++value) {
-      const win::BYTE b = p[0], g = p[1], r = p[2];
-      if ((b | g | r) == 0)
-        *value = BurnBlack;
-      else if (!(b == 1 && g == 1 && r == 1))
-        *value = BurnColour;
+      const std::uint32_t bgr = p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
+      if (bgr == Background) continue;  // the image itself: its raw value stays
+      *value = bgr == 0 ? BurnBlack : BurnColour;
     }
   }
 }
