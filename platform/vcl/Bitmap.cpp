@@ -1,11 +1,12 @@
 // TBitmap: pixels in memory, pixel-format conversion and BMP files.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
-#include <new>
 #include <unordered_map>
 
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Jpeg.h"
+#include "platform/vcl/PixelStore.h"
 
 namespace vcl {
 
@@ -28,13 +29,28 @@ int BytesOf(TPixelFormat f) {
 // Pixels larger than this are refused as the system refuses bitmap memory.
 constexpr long long kMaxPixelBytes = 1LL << 30;
 
-std::vector<BYTE> AllocatePixels(int width, int height, int bpp) {
+// Room for width x height pixels, not cleared; nullptr for an empty size.
+std::shared_ptr<TPixelStore> AllocatePixels(int width, int height, int bpp) {
   const long long bytes = static_cast<long long>(width) * height * bpp;
+  if (bytes == 0) return nullptr;
   if (bytes > kMaxPixelBytes) throw EOutOfResources("Not enough storage is available to process this command");
-  try {
-    return std::vector<BYTE>(static_cast<std::size_t>(bytes));
-  } catch (const std::bad_alloc&) {
-    throw EOutOfResources("Not enough storage is available to process this command");
+  return TPixelStore::Create(static_cast<std::size_t>(bytes));
+}
+
+std::uint64_t NextContentId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+// count white pixels from p on.
+void FillWhite(BYTE* p, std::size_t count, int bpp, BYTE whiteIndex) {
+  if (bpp == 3) {
+    std::memset(p, 0xFF, count * 3);
+  } else if (bpp == 1) {
+    std::memset(p, whiteIndex, count);
+  } else {
+    const std::uint32_t white = 0x00FFFFFFu;  // blue, green, red 255, the fourth byte 0
+    for (std::size_t i = 0; i < count; ++i) std::memcpy(p + 4 * i, &white, 4);
   }
 }
 
@@ -95,7 +111,7 @@ BYTE NearestIn(const std::vector<RGBQUAD>& palette, TColor rgb) {
 
 }  // namespace
 
-TBitmap::TBitmap() = default;
+TBitmap::TBitmap() : FContentId(NextContentId()) {}
 
 TBitmap::~TBitmap() = default;
 
@@ -104,14 +120,46 @@ TCanvas* TBitmap::Canvas() {
   return FCanvas.get();
 }
 
+const win::BYTE* TBitmap::Bits() const { return FStore ? FStore->Bytes() : nullptr; }
+
+void TBitmap::Changing() {
+  if (FStore && FStore.use_count() > 1) {
+    std::shared_ptr<TPixelStore> own = TPixelStore::Create(FStore->Size());
+    std::memcpy(own->Bytes(), FStore->Bytes(), FStore->Size());
+    FStore = std::move(own);
+  }
+  FContentId = NextContentId();
+}
+
+void TBitmap::Adopt(std::shared_ptr<TPixelStore> store, std::vector<win::RGBQUAD> palette, int width, int height,
+                    TPixelFormat format) {
+  FStore = std::move(store);
+  FBytesPerPixel = BytesOf(format);
+  FPalette = FBytesPerPixel == 1 ? std::move(palette) : std::vector<RGBQUAD>{};
+  FWidth = width;
+  FHeight = height;
+  FPixelFormat = format;
+  FContentId = NextContentId();
+}
+
+win::BYTE* TBitmap::NewPixels(int width, int height, TPixelFormat format, std::vector<win::RGBQUAD> palette) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  Adopt(AllocatePixels(width, height, BytesOf(format)), std::move(palette), width, height, format);
+  return FStore ? FStore->Bytes() : nullptr;
+}
+
 win::BYTE* TBitmap::ScanLine(int y) {
   if (y < 0 || y >= FHeight) throw EInvalidGraphicOperation("Scan line index out of range");
-  return FPixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(RowBytes());
+  Changing();
+  if (!FStore) return nullptr;
+  return FStore->Bytes() + static_cast<std::size_t>(y) * static_cast<std::size_t>(RowBytes());
 }
 
 const win::BYTE* TBitmap::ScanLine(int y) const {
   if (y < 0 || y >= FHeight) throw EInvalidGraphicOperation("Scan line index out of range");
-  return FPixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(RowBytes());
+  if (!FStore) return nullptr;
+  return FStore->Bytes() + static_cast<std::size_t>(y) * static_cast<std::size_t>(RowBytes());
 }
 
 TColor TBitmap::PixelColor(int x, int y) const {
@@ -128,8 +176,67 @@ win::BYTE TBitmap::NearestIndex(TColor rgb) const { return NearestIn(FPalette, r
 void TBitmap::SetPalette(const std::vector<win::RGBQUAD>& palette) {
   if (palette.size() > 256) throw EInvalidGraphicOperation("A palette holds at most 256 colours");
   FPalette = palette;
+  FContentId = NextContentId();
   Changed();
 }
+
+namespace {
+
+// count pixels of bpp bytes converted to the other format newBpp (3 or 4, or
+// 1 with a palette made on the way).
+void ConvertPixels(const BYTE* in, int bpp, BYTE* out, int newBpp, std::size_t count, std::vector<RGBQUAD>& palette) {
+  if (newBpp == 1) {
+    // An exact palette when the picture has few colours, else the colour cube.
+    std::unordered_map<std::uint32_t, BYTE> exact;
+    bool fits = count > 0;
+    palette.clear();
+    for (std::size_t i = 0; i < count && fits; ++i) {
+      const BYTE* s = in + i * bpp;
+      const std::uint32_t key = s[0] | (s[1] << 8) | (s[2] << 16);
+      auto it = exact.find(key);
+      if (it != exact.end()) {
+        out[i] = it->second;
+        continue;
+      }
+      if (exact.size() == 256) {
+        fits = false;
+        break;
+      }
+      const BYTE index = static_cast<BYTE>(exact.size());
+      exact.emplace(key, index);
+      palette.push_back(RGBQUAD{s[0], s[1], s[2], 0});
+      out[i] = index;
+    }
+    if (!fits) {
+      palette = CubePalette();
+      for (std::size_t i = 0; i < count; ++i) {
+        const BYTE* s = in + i * bpp;
+        out[i] = CubeIndex(s[2], s[1], s[0]);
+      }
+    }
+    return;
+  }
+  if (bpp == 1) {
+    // One table of the palette's colours (black past its end), then one loop.
+    BYTE table[256][4] = {};
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+      table[i][0] = palette[i].rgbBlue;
+      table[i][1] = palette[i].rgbGreen;
+      table[i][2] = palette[i].rgbRed;
+    }
+    for (std::size_t i = 0; i < count; ++i) std::memcpy(out + i * newBpp, table[in[i]], static_cast<std::size_t>(newBpp));
+  } else if (newBpp == 4) {
+    for (std::size_t i = 0; i < count; ++i) {
+      std::memcpy(out + 4 * i, in + 3 * i, 3);
+      out[4 * i + 3] = 0;
+    }
+  } else {
+    for (std::size_t i = 0; i < count; ++i) std::memcpy(out + 3 * i, in + 4 * i, 3);
+  }
+  palette.clear();
+}
+
+}  // namespace
 
 void TBitmap::Reshape(int width, int height, TPixelFormat format) {
   width = std::max(width, 0);
@@ -137,94 +244,35 @@ void TBitmap::Reshape(int width, int height, TPixelFormat format) {
   const int newBpp = BytesOf(format);
 
   // Convert the pixels at the current size first.
-  const std::vector<BYTE>* source = &FPixels;
-  std::vector<BYTE> converted;
+  std::shared_ptr<TPixelStore> pixels = FStore;
   std::vector<RGBQUAD> palette = FPalette;
-  const bool toIndexed = newBpp == 1 && FBytesPerPixel != 1;
   if (newBpp != FBytesPerPixel) {
-    converted = AllocatePixels(FWidth, FHeight, newBpp);
+    std::shared_ptr<TPixelStore> converted = AllocatePixels(FWidth, FHeight, newBpp);
     const std::size_t count = static_cast<std::size_t>(FWidth) * FHeight;
-    if (toIndexed) {
-      // An exact palette when the picture has few colours, else the colour cube.
-      std::unordered_map<std::uint32_t, BYTE> exact;
-      bool fits = true;
-      palette.clear();
-      for (std::size_t i = 0; i < count; ++i) {
-        const BYTE* s = FPixels.data() + i * FBytesPerPixel;
-        const std::uint32_t key = s[0] | (s[1] << 8) | (s[2] << 16);
-        auto it = exact.find(key);
-        if (it != exact.end()) {
-          converted[i] = it->second;
-          continue;
-        }
-        if (exact.size() == 256) {
-          fits = false;
-          break;
-        }
-        const BYTE index = static_cast<BYTE>(exact.size());
-        exact.emplace(key, index);
-        palette.push_back(RGBQUAD{s[0], s[1], s[2], 0});
-        converted[i] = index;
-      }
-      if (!fits || count == 0) {
-        palette = CubePalette();
-        for (std::size_t i = 0; i < count; ++i) {
-          const BYTE* s = FPixels.data() + i * FBytesPerPixel;
-          converted[i] = CubeIndex(s[2], s[1], s[0]);
-        }
-      }
-    } else {
-      for (std::size_t i = 0; i < count; ++i) {
-        BYTE* d = converted.data() + i * newBpp;
-        if (FBytesPerPixel == 1) {
-          const BYTE index = FPixels[i];
-          const RGBQUAD q = index < palette.size() ? palette[index] : RGBQUAD{0, 0, 0, 0};
-          d[0] = q.rgbBlue;
-          d[1] = q.rgbGreen;
-          d[2] = q.rgbRed;
-        } else {
-          const BYTE* s = FPixels.data() + i * FBytesPerPixel;
-          d[0] = s[0];
-          d[1] = s[1];
-          d[2] = s[2];
-        }
-        if (newBpp == 4) d[3] = 0;
-      }
-      palette.clear();
-    }
-    source = &converted;
+    ConvertPixels(Bits(), FBytesPerPixel, converted ? converted->Bytes() : nullptr, newBpp, count, palette);
+    pixels = std::move(converted);
   }
   if (newBpp == 1 && palette.empty()) palette = CubePalette();
 
   // Then the size: what fits is kept, new pixels are white.
-  std::vector<BYTE> pixels;
   if (width != FWidth || height != FHeight) {
-    pixels = AllocatePixels(width, height, newBpp);
-    BYTE white[4] = {255, 255, 255, 0};
-    if (newBpp == 1) white[0] = NearestIn(palette, clWhite);
-    const int keepW = std::min(width, FWidth), keepH = std::min(height, FHeight);
-    for (int y = 0; y < height; ++y) {
-      BYTE* d = pixels.data() + static_cast<std::size_t>(y) * width * newBpp;
-      int from = 0;
-      if (y < keepH) {
-        std::memcpy(d, source->data() + static_cast<std::size_t>(y) * FWidth * newBpp,
-                    static_cast<std::size_t>(keepW) * newBpp);
-        from = keepW;
+    std::shared_ptr<TPixelStore> sized = AllocatePixels(width, height, newBpp);
+    if (sized) {
+      const BYTE white = newBpp == 1 ? NearestIn(palette, clWhite) : 0;
+      const int keepW = std::min(width, FWidth), keepH = pixels ? std::min(height, FHeight) : 0;
+      const std::size_t row = static_cast<std::size_t>(width) * newBpp;
+      const std::size_t oldRow = static_cast<std::size_t>(FWidth) * newBpp;
+      BYTE* out = sized->Bytes();
+      for (int y = 0; y < keepH; ++y) {
+        std::memcpy(out + y * row, pixels->Bytes() + y * oldRow, static_cast<std::size_t>(keepW) * newBpp);
+        if (keepW < width) FillWhite(out + y * row + static_cast<std::size_t>(keepW) * newBpp, static_cast<std::size_t>(width - keepW), newBpp, white);
       }
-      for (int x = from; x < width; ++x) std::memcpy(d + static_cast<std::size_t>(x) * newBpp, white, newBpp);
+      FillWhite(out + keepH * row, static_cast<std::size_t>(height - keepH) * width, newBpp, white);
     }
-  } else if (source == &converted) {
-    pixels = std::move(converted);
-  } else {
-    pixels = std::move(FPixels);
+    pixels = std::move(sized);
   }
 
-  FPixels = std::move(pixels);
-  FPalette = newBpp == 1 ? std::move(palette) : std::vector<RGBQUAD>{};
-  FWidth = width;
-  FHeight = height;
-  FPixelFormat = format;
-  FBytesPerPixel = newBpp;
+  Adopt(std::move(pixels), std::move(palette), width, height, format);
 }
 
 void TBitmap::SetWidth(int width) {
@@ -254,19 +302,21 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
 void TBitmap::Assign(const TPersistent* source) {
   if (source == this) return;
   if (!source) {
-    FPixels.clear();
+    FStore.reset();
     FWidth = FHeight = 0;
     if (FBytesPerPixel != 1) FPalette.clear();
+    FContentId = NextContentId();
     Changed();
     return;
   }
   if (auto* b = dynamic_cast<const TBitmap*>(source)) {
-    FPixels = b->FPixels;
+    FStore = b->FStore;
     FPalette = b->FPalette;
     FWidth = b->FWidth;
     FHeight = b->FHeight;
     FPixelFormat = b->FPixelFormat;
     FBytesPerPixel = b->FBytesPerPixel;
+    FContentId = b->FContentId;
     Changed();
     return;
   }
@@ -308,21 +358,14 @@ void TBitmap::LoadFromStream(const std::string& data) {
     }
   }
 
-  TBitmap loaded;
-  loaded.Reshape(0, 0, bitCount == 8 ? pf8bit : bitCount == 24 ? pf24bit : pf32bit);
-  loaded.FPalette = palette;
-  loaded.Reshape(width, height, loaded.FPixelFormat);
-  if (bitCount == 8) loaded.FPalette = palette;
+  // Every pixel is read from the file: the new picture is not cleared first.
+  // Nothing can fail once it is made.
+  BYTE* rows = NewPixels(width, height, bitCount == 8 ? pf8bit : bitCount == 24 ? pf24bit : pf32bit, std::move(palette));
+  const std::size_t row = static_cast<std::size_t>(RowBytes());
   for (int y = 0; y < height; ++y) {
     const std::size_t stored = static_cast<std::size_t>(topDown ? y : height - 1 - y);
-    std::memcpy(loaded.ScanLine(y), data.data() + offBits + stored * rowBytes, static_cast<std::size_t>(loaded.RowBytes()));
+    std::memcpy(rows + y * row, data.data() + offBits + stored * rowBytes, row);
   }
-  FPixels = std::move(loaded.FPixels);
-  FPalette = std::move(loaded.FPalette);
-  FWidth = width;
-  FHeight = height;
-  FPixelFormat = loaded.FPixelFormat;
-  FBytesPerPixel = loaded.FBytesPerPixel;
   Changed();
 }
 
@@ -356,8 +399,9 @@ void TBitmap::SaveToStream(std::string& data) {
     data.push_back(0);
   }
   const std::string padding(rowBytes - static_cast<std::uint32_t>(RowBytes()), '\0');
+  const BYTE* bits = Bits();
   for (int y = FHeight - 1; y >= 0; --y) {
-    data.append(reinterpret_cast<const char*>(ScanLine(y)), static_cast<std::size_t>(RowBytes()));
+    data.append(reinterpret_cast<const char*>(bits + static_cast<std::size_t>(y) * RowBytes()), static_cast<std::size_t>(RowBytes()));
     data += padding;
   }
 }

@@ -155,6 +155,8 @@ class TFont : public TGraphicsObject {
 
 class TBitmap;
 class TGraphic;
+class TJPEGImage;
+class TPixelStore;
 struct TCanvasDC;
 
 // Drawing on a bitmap. Coordinates outside the bitmap are clipped.
@@ -255,11 +257,18 @@ class TGraphic : public TPersistent {
 // A bitmap held in memory. Pixel formats: pf24bit (each row blue, green, red
 // bytes per pixel), pf8bit (one palette index per pixel, a palette of up to
 // 256 entries), pf32bit (blue, green, red, unused), and pfDevice, which is
-// stored as pf24bit. Rows are not padded; ScanLine(y) is row y, top row 0.
-// Width, height and pixel format may be set in any order: what fits is kept
-// and new pixels are white. Changing the pixel format converts the pixels
-// (to 8 bits: an exact palette when the picture has at most 256 colours,
-// else the nearest colours of a 3-3-2 colour cube).
+// stored as pf24bit. Rows are not padded and follow each other; ScanLine(y) is
+// row y, top row 0. Width, height and pixel format may be set in any order:
+// what fits is kept and new pixels are white. Changing the pixel format
+// converts the pixels (to 8 bits: an exact palette when the picture has at
+// most 256 colours, else the nearest colours of a 3-3-2 colour cube).
+//
+// Assign makes a second reference to the same picture: the pixels are shared
+// until one of the bitmaps is written (ScanLine of a non-const bitmap, its
+// canvas, a new size or format), which copies them first. So a row pointer
+// taken from a non-const bitmap may be written until that bitmap is next
+// resized, converted, or assigned to or from another bitmap. Bitmaps are used
+// from one thread at a time.
 class TBitmap : public TGraphic {
  public:
   TBitmap();
@@ -278,7 +287,8 @@ class TBitmap : public TGraphic {
   int BytesPerPixel() const { return FBytesPerPixel; }
   int RowBytes() const { return FWidth * FBytesPerPixel; }
 
-  // Row y (0 at the top); EInvalidGraphicOperation "Scan line index out of range" otherwise.
+  // Row y (0 at the top); EInvalidGraphicOperation "Scan line index out of range"
+  // otherwise. The non-const form is a write: the pixels become this bitmap's own.
   win::BYTE* ScanLine(int y);
   const win::BYTE* ScanLine(int y) const;
 
@@ -306,15 +316,31 @@ class TBitmap : public TGraphic {
   // Palette index nearest to a colour (pf8bit).
   win::BYTE NearestIndex(TColor rgb) const;
 
+  // Names the picture: equal for bitmaps that share one picture through
+  // Assign, new after every change of pixels, palette, size or format.
+  std::uint64_t ContentId() const { return FContentId; }
+
  private:
+  friend class TJPEGImage;
+
   void Reshape(int width, int height, TPixelFormat format);
+  // Before a write: the pixels become this bitmap's own; a new content id.
+  void Changing();
+  // These pixels as the picture, with a new content id.
+  void Adopt(std::shared_ptr<TPixelStore> store, std::vector<win::RGBQUAD> palette, int width, int height,
+             TPixelFormat format);
+  // A new picture whose every pixel the caller writes next (nothing is
+  // cleared); returns row 0, the rows following each other. No OnChange.
+  win::BYTE* NewPixels(int width, int height, TPixelFormat format, std::vector<win::RGBQUAD> palette);
+  const win::BYTE* Bits() const;
 
   int FWidth = 0;
   int FHeight = 0;
   TPixelFormat FPixelFormat = pfDevice;
   int FBytesPerPixel = 3;
-  std::vector<win::BYTE> FPixels;
+  std::shared_ptr<TPixelStore> FStore;  // nullptr while empty
   std::vector<win::RGBQUAD> FPalette;
+  std::uint64_t FContentId;
   std::unique_ptr<TCanvas> FCanvas;
 };
 

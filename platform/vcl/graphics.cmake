@@ -4,6 +4,7 @@ add_library(qvclgfx STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/vcl/Exceptions.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vcl/Graphics.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vcl/Bitmap.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/vcl/PixelStore.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vcl/Canvas.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vcl/Gdi.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vcl/Jpeg.cpp

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Jpeg.h"
+#include "platform/vcl/PixelStore.h"
 #include "tests/platform/vcl/TempDrive.h"
 
 namespace {
@@ -118,6 +120,109 @@ TEST(Bitmap, AssignIsADeepCopy) {
   EXPECT_TRUE(b.Empty());
   vcl::TFont font;
   EXPECT_THROW(b.Assign(&font), rtl::EConvertError);
+}
+
+// Assign makes a second reference to the same pixels; the first write on
+// either side copies them, and only that side changes.
+TEST(Bitmap, AssignSharesThePixelsUntilTheFirstWrite) {
+  struct TCase {
+    const char* Write;
+    bool OnCopy;  // else on the original
+    std::function<void(TBitmap&)> Do;
+  };
+  const TCase cases[] = {
+      {"a row of the copy", true, [](TBitmap& b) { b.ScanLine(1)[0] = 7; }},
+      {"a row of the original", false, [](TBitmap& b) { b.ScanLine(2)[5] = 7; }},
+      {"the copy's canvas", true, [](TBitmap& b) { b.Canvas()->FillRect(vcl::Rect(0, 0, 2, 2)); }},
+      {"the original's size", false, [](TBitmap& b) { b.SetWidth(3); }},
+      {"the copy's format", true, [](TBitmap& b) { b.SetPixelFormat(vcl::pf32bit); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Write);
+    TBitmap original;
+    Paint24(original, 4, 3);
+    TBitmap copy;
+    copy.Assign(&original);
+    const TBitmap& readOriginal = original;
+    const TBitmap& readCopy = copy;
+    EXPECT_EQ(readCopy.ScanLine(0), readOriginal.ScanLine(0)) << "not shared";
+    EXPECT_EQ(copy.ContentId(), original.ContentId());
+
+    TBitmap& written = c.OnCopy ? copy : original;
+    TBitmap& other = c.OnCopy ? original : copy;
+    c.Do(written);
+    EXPECT_NE(copy.ContentId(), original.ContentId());
+    ASSERT_EQ(other.Width(), 4);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(other.PixelColor(x, y), Expected(x, y)) << x << "," << y;
+  }
+}
+
+TEST(Bitmap, NewPixelsAreWhiteInEveryFormat) {
+  for (vcl::TPixelFormat format : {vcl::pf8bit, vcl::pf24bit, vcl::pf32bit}) {
+    SCOPED_TRACE(format);
+    TBitmap b;
+    Paint24(b, 3, 2);
+    b.SetPixelFormat(format);
+    b.SetSize(5, 4);
+    // An 8-bit picture gets the palette's colour nearest to white.
+    const TColor white = format == vcl::pf8bit ? b.PixelColor(4, 3) : vcl::clWhite;
+    if (format == vcl::pf8bit) {
+      EXPECT_EQ(b.ScanLine(3)[4], b.NearestIndex(vcl::clWhite));
+    }
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 5; ++x) EXPECT_EQ(b.PixelColor(x, y), x < 3 && y < 2 ? Expected(x, y) : white) << x << "," << y;
+    if (format == vcl::pf32bit) {
+      EXPECT_EQ(b.ScanLine(3)[4 * 4 + 3], 0) << "the unused byte";
+    }
+  }
+}
+
+TEST(Bitmap, PaletteIndicesPastThePaletteExpandToBlack) {
+  for (vcl::TPixelFormat format : {vcl::pf24bit, vcl::pf32bit}) {
+    SCOPED_TRACE(format);
+    TBitmap b;
+    b.SetPixelFormat(vcl::pf8bit);
+    b.SetPalette({{10, 20, 30, 0}, {40, 50, 60, 0}});
+    b.SetSize(3, 1);
+    b.ScanLine(0)[0] = 1;
+    b.ScanLine(0)[1] = 0;
+    b.ScanLine(0)[2] = 200;
+    b.SetPixelFormat(format);
+    EXPECT_EQ(b.PixelColor(0, 0), 60 | (50 << 8) | (40 << 16));
+    EXPECT_EQ(b.PixelColor(1, 0), 30 | (20 << 8) | (10 << 16));
+    EXPECT_EQ(b.PixelColor(2, 0), vcl::clBlack);
+  }
+}
+
+// Thousands of pictures of a few recurring sizes take their buffers from the
+// cache, which stays within its bounds; small buffers and one too large for
+// the cache are never kept.
+TEST(PixelCache, KeepsRecurringSizesWithinItsBounds) {
+  vcl::TrimPixelCache();
+  const vcl::TPixelCacheStats before = vcl::PixelCacheStats();
+  const int sizes[][2] = {{128, 128}, {200, 100}, {90, 90}};  // 48 KiB, 59 KiB, 24 KiB
+  for (int pass = 0; pass < 3000; ++pass) {
+    TBitmap a, b;
+    a.SetPixelFormat(vcl::pf24bit);
+    a.SetSize(sizes[pass % 3][0], sizes[pass % 3][1]);
+    b.Assign(&a);
+    b.ScanLine(0)[0] = 1;  // a second buffer of the same size
+    const vcl::TPixelCacheStats now = vcl::PixelCacheStats();
+    ASSERT_LE(now.Buffers, vcl::kPixelCacheMaxBuffers);
+    ASSERT_LE(now.Bytes, vcl::kPixelCacheMaxBytes);
+  }
+  const vcl::TPixelCacheStats after = vcl::PixelCacheStats();
+  EXPECT_LE(after.Fresh - before.Fresh, 4u) << "the two cached sizes come from the system once";
+  EXPECT_GE(after.Taken - before.Taken, 4000u - 4);
+  {
+    TBitmap huge;
+    huge.SetPixelFormat(vcl::pf24bit);
+    huge.SetSize(static_cast<int>(vcl::kPixelCacheMaxBytes / 3) + 1, 1);
+  }
+  EXPECT_LE(vcl::PixelCacheStats().Bytes, vcl::kPixelCacheMaxBytes);
+  vcl::TrimPixelCache();
+  EXPECT_EQ(vcl::PixelCacheStats().Buffers, 0u);
 }
 
 TEST(Bitmap, UnsupportedPixelFormatsAreRefused) {
