@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -75,7 +76,13 @@ void TermDestination(j_compress_ptr cinfo) {
 }
 
 struct TCompressJob {
-  const BYTE* Pixels;  // Width x Height pixels of blue, green, red bytes, top row first
+  // Width x Height pixels of PixelBytes bytes, top row first, the rows
+  // following each other: blue, green, red (and an unused fourth byte), or
+  // with one byte an index into Palette (blue, green, red).
+  const BYTE* Pixels;
+  int PixelBytes;
+  const BYTE (*Palette)[3];
+  BYTE* Row;  // Width x 3 bytes for a row in blue, green, red when PixelBytes is not 3
   int Width;
   int Height;
   int Quality;
@@ -125,9 +132,18 @@ int RunCompress(TCompressJob* job) {
   if (job->Grayscale) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
   if (job->Progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
-  const std::size_t stride = static_cast<std::size_t>(job->Width) * 3;
+  const std::size_t stride = static_cast<std::size_t>(job->Width) * job->PixelBytes;
   while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(job->Pixels + cinfo.next_scanline * stride);
+    const BYTE* in = job->Pixels + cinfo.next_scanline * stride;
+    JSAMPROW row = const_cast<JSAMPROW>(in);
+    if (job->PixelBytes == 1) {
+      BYTE* out = job->Row;
+      for (int x = 0; x < job->Width; ++x, out += 3) std::memcpy(out, job->Palette[in[x]], 3);
+      row = job->Row;
+    } else if (job->PixelBytes == 4) {
+      for (int x = 0; x < job->Width; ++x) std::memcpy(job->Row + 3 * x, in + 4 * x, 3);
+      row = job->Row;
+    }
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -143,16 +159,20 @@ struct TDecompressJob {
   int Grayscale;
   int Quantize;    // to 236 colours, one palette index per pixel
   int BestSpeed;
+  // Gives room for Width x Height pixels of OutBytes bytes, the rows
+  // following each other, or nullptr when there is none; it must not throw.
+  unsigned char* (*Allocate)(void* context, int width, int height, int outBytes);
+  void* Context;
   // From the header.
   int ImageWidth;
   int ImageHeight;
   int Components;
-  // The decoded picture: Width x Height pixels of OutBytes bytes (blue,
-  // green, red, or a palette index), top row first; malloc'd.
+  // The decoded picture, written into the room that Allocate gave: Width x
+  // Height pixels of OutBytes bytes (blue, green, red, or a palette index),
+  // top row first.
   int Width;
   int Height;
   int OutBytes;
-  unsigned char* Pixels;
   int Colors;
   BYTE Palette[256][3];  // red, green, blue
   char Message[JMSG_LENGTH_MAX];
@@ -163,15 +183,12 @@ constexpr unsigned long long kMaxDecodedBytes = 1ULL << 30;
 int RunDecompress(TDecompressJob* job) {
   jpeg_decompress_struct cinfo;
   TJpegError error;
-  job->Pixels = nullptr;
   cinfo.err = jpeg_std_error(&error.Manager);
   error.Manager.error_exit = ErrorExit;
   error.Manager.output_message = OutputMessage;
   if (setjmp(error.Jump)) {
     SetMessage(job->Message, error.Message);
     jpeg_destroy_decompress(&cinfo);
-    std::free(job->Pixels);
-    job->Pixels = nullptr;
     return -1;
   }
   jpeg_create_decompress(&cinfo);
@@ -207,12 +224,14 @@ int RunDecompress(TDecompressJob* job) {
   const unsigned long long bytes = static_cast<unsigned long long>(cinfo.output_width) * cinfo.output_height *
                                    static_cast<unsigned long long>(cinfo.output_components);
   if (bytes == 0 || bytes > kMaxDecodedBytes) ERREXIT1(&cinfo, JERR_OUT_OF_MEMORY, 12);
-  job->Pixels = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(bytes)));
-  if (!job->Pixels) ERREXIT1(&cinfo, JERR_OUT_OF_MEMORY, 13);
+  unsigned char* pixels = job->Allocate(job->Context, job->Width, job->Height, job->OutBytes);
+  if (!pixels) ERREXIT1(&cinfo, JERR_OUT_OF_MEMORY, 13);
   const std::size_t stride = static_cast<std::size_t>(cinfo.output_width) * cinfo.output_components;
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = job->Pixels + cinfo.output_scanline * stride;
-    jpeg_read_scanlines(&cinfo, &row, 1);
+    JSAMPROW rows[16];
+    const JDIMENSION count = std::min<JDIMENSION>(16, cinfo.output_height - cinfo.output_scanline);
+    for (JDIMENSION i = 0; i < count; ++i) rows[i] = pixels + (cinfo.output_scanline + i) * stride;
+    jpeg_read_scanlines(&cinfo, rows, count);
   }
   job->Colors = 0;
   if (job->Quantize) {
@@ -242,6 +261,14 @@ int ScaleDenominator(TJPEGScale scale) { return 1 << static_cast<int>(scale); }
 
 }  // namespace
 
+unsigned char* TJPEGImage::AllocateDecoded(void* context, int width, int height, int outBytes) noexcept {
+  try {
+    return static_cast<TBitmap*>(context)->NewPixels(width, height, outBytes == 1 ? pf8bit : pf24bit, {});
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 TJPEGImage::TJPEGImage() = default;
 
 TJPEGImage::~TJPEGImage() = default;
@@ -264,9 +291,24 @@ void TJPEGImage::SetHeight(int) { throw EInvalidGraphicOperation("Cannot change 
 
 bool TJPEGImage::Empty() const { return FData.empty() && (!FBitmap || FBitmap->Empty()); }
 
-void TJPEGImage::FreeBitmap() {
-  // Without compressed data the bitmap is the picture itself and stays.
-  if (!FData.empty()) FBitmap.reset();
+void TJPEGImage::ClearData() {
+  FData.clear();
+  FDataWidth = FDataHeight = FDataComponents = 0;
+  FCompressedFrom.reset();
+}
+
+bool TJPEGImage::DataIsCurrent() const {
+  if (FData.empty()) return false;
+  if (!FCompressedFrom) return true;  // loaded data is the picture itself
+  const TCompression& c = *FCompressedFrom;
+  return FBitmap && FBitmap->ContentId() == c.ContentId && c.Quality == FQuality && c.Grayscale == FGrayscale &&
+         c.Progressive == FProgressiveEncoding;
+}
+
+void TJPEGImage::DecodingChanged() {
+  // Only loaded data is decoded again; a bitmap that was taken (compressed or
+  // not) is the picture itself and stays.
+  if (!FData.empty() && !FCompressedFrom) FBitmap.reset();
 }
 
 void TJPEGImage::SetCompressionQuality(int quality) {
@@ -276,7 +318,7 @@ void TJPEGImage::SetCompressionQuality(int quality) {
 void TJPEGImage::SetGrayscale(bool grayscale) {
   if (grayscale == FGrayscale) return;
   FGrayscale = grayscale;
-  FreeBitmap();
+  DecodingChanged();
   Changed();
 }
 
@@ -287,56 +329,48 @@ void TJPEGImage::SetProgressiveDisplay(bool progressive) { FProgressiveDisplay =
 void TJPEGImage::SetPerformance(TJPEGPerformance performance) {
   if (performance == FPerformance) return;
   FPerformance = performance;
-  FreeBitmap();
+  DecodingChanged();
   Changed();
 }
 
 void TJPEGImage::SetScale(TJPEGScale scale) {
   if (scale == FScale) return;
   FScale = scale;
-  FreeBitmap();
+  DecodingChanged();
   Changed();
 }
 
 void TJPEGImage::SetPixelFormat(TJPEGPixelFormat format) {
   if (format == FPixelFormat) return;
   FPixelFormat = format;
-  FreeBitmap();
+  DecodingChanged();
   Changed();
 }
 
 void TJPEGImage::Compress() {
   DIBNeeded();
   if (!FBitmap || FBitmap->Empty()) {
-    FData.clear();
-    FDataWidth = FDataHeight = FDataComponents = 0;
+    ClearData();
     return;
   }
   const TBitmap& picture = *FBitmap;
-  std::vector<BYTE> converted;
-  const BYTE* pixels = nullptr;
-  if (picture.BytesPerPixel() == 3) {
-    pixels = picture.ScanLine(0);  // rows are contiguous and unpadded
-  } else {
-    converted.resize(static_cast<std::size_t>(picture.Width()) * picture.Height() * 3);
-    BYTE* out = converted.data();
-    for (int y = 0; y < picture.Height(); ++y) {
-      const BYTE* in = picture.ScanLine(y);
-      for (int x = 0; x < picture.Width(); ++x, out += 3) {
-        if (picture.BytesPerPixel() == 4) {
-          std::memcpy(out, in + 4 * static_cast<std::size_t>(x), 3);
-        } else {
-          const TColor c = picture.PixelColor(x, y);
-          out[0] = GetBValue(c);
-          out[1] = GetGValue(c);
-          out[2] = GetRValue(c);
-        }
-      }
+  // Palette pictures are expanded row by row as the compressor takes them.
+  BYTE palette[256][3] = {};
+  std::vector<BYTE> row;
+  if (picture.BytesPerPixel() != 3) row.resize(static_cast<std::size_t>(picture.Width()) * 3);
+  if (picture.BytesPerPixel() == 1) {
+    const std::vector<win::RGBQUAD>& colours = picture.Palette();
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      palette[i][0] = colours[i].rgbBlue;
+      palette[i][1] = colours[i].rgbGreen;
+      palette[i][2] = colours[i].rgbRed;
     }
-    pixels = converted.data();
   }
   TCompressJob job{};
-  job.Pixels = pixels;
+  job.Pixels = picture.Bits();
+  job.PixelBytes = picture.BytesPerPixel();
+  job.Palette = palette;
+  job.Row = row.data();
   job.Width = picture.Width();
   job.Height = picture.Height();
   job.Quality = FQuality;
@@ -348,14 +382,16 @@ void TJPEGImage::Compress() {
   FDataWidth = picture.Width();
   FDataHeight = picture.Height();
   FDataComponents = FGrayscale ? 1 : 3;
+  FCompressedFrom = TCompression{picture.ContentId(), FQuality, FGrayscale, FProgressiveEncoding};
 }
 
 void TJPEGImage::JPEGNeeded() {
-  if (FData.empty()) Compress();
+  if (!DataIsCurrent()) Compress();
 }
 
 void TJPEGImage::DIBNeeded() {
   if (FBitmap || FData.empty()) return;
+  auto picture = std::make_unique<TBitmap>();
   auto job = std::make_unique<TDecompressJob>();
   job->Data = reinterpret_cast<const unsigned char*>(FData.data());
   job->Size = FData.size();
@@ -363,24 +399,15 @@ void TJPEGImage::DIBNeeded() {
   job->Grayscale = FGrayscale ? 1 : 0;
   job->Quantize = (FGrayscale || FPixelFormat == jf8Bit) ? 1 : 0;
   job->BestSpeed = FPerformance == jpBestSpeed ? 1 : 0;
+  job->Allocate = AllocateDecoded;
+  job->Context = picture.get();
   if (RunDecompress(job.get()) != 0) throw EJPEG(job->Message);
-  std::unique_ptr<unsigned char, TFreeDeleter> pixels(job->Pixels);
-
-  auto picture = std::make_unique<TBitmap>();
   if (job->Quantize) {
-    picture->SetPixelFormat(pf8bit);
-    std::vector<win::RGBQUAD> palette(static_cast<std::size_t>(job->Colors));
+    picture->FPalette.resize(static_cast<std::size_t>(job->Colors));
     for (int i = 0; i < job->Colors; ++i) {
-      palette[static_cast<std::size_t>(i)] = win::RGBQUAD{job->Palette[i][2], job->Palette[i][1], job->Palette[i][0], 0};
+      picture->FPalette[static_cast<std::size_t>(i)] =
+          win::RGBQUAD{job->Palette[i][2], job->Palette[i][1], job->Palette[i][0], 0};
     }
-    picture->SetPalette(palette);
-  } else {
-    picture->SetPixelFormat(pf24bit);
-  }
-  picture->SetSize(job->Width, job->Height);
-  const std::size_t stride = static_cast<std::size_t>(job->Width) * job->OutBytes;
-  for (int y = 0; y < job->Height; ++y) {
-    std::memcpy(picture->ScanLine(y), job->Pixels + static_cast<std::size_t>(y) * stride, stride);
   }
   FBitmap = std::move(picture);
 }
@@ -394,8 +421,7 @@ TBitmap* TJPEGImage::Bitmap() {
 void TJPEGImage::Assign(const TPersistent* source) {
   if (source == this) return;
   if (!source) {
-    FData.clear();
-    FDataWidth = FDataHeight = FDataComponents = 0;
+    ClearData();
     FBitmap.reset();
     Changed();
     return;
@@ -410,6 +436,7 @@ void TJPEGImage::Assign(const TPersistent* source) {
     FDataWidth = j->FDataWidth;
     FDataHeight = j->FDataHeight;
     FDataComponents = j->FDataComponents;
+    FCompressedFrom = j->FCompressedFrom;
     FBitmap = std::move(copy);
     FQuality = j->FQuality;
     FGrayscale = j->FGrayscale;
@@ -422,10 +449,15 @@ void TJPEGImage::Assign(const TPersistent* source) {
     return;
   }
   if (auto* b = dynamic_cast<const TBitmap*>(source)) {
+    // The very picture that the data was compressed from, with the same
+    // settings: the data stays and is written without compressing again.
+    if (FCompressedFrom && DataIsCurrent() && b->ContentId() == FCompressedFrom->ContentId) {
+      Changed();
+      return;
+    }
     auto copy = std::make_unique<TBitmap>();
     copy->Assign(b);
-    FData.clear();
-    FDataWidth = FDataHeight = FDataComponents = 0;
+    ClearData();
     FBitmap = std::move(copy);
     Changed();
     return;
@@ -435,8 +467,7 @@ void TJPEGImage::Assign(const TPersistent* source) {
 
 void TJPEGImage::LoadFromStream(const std::string& data) {
   if (data.empty()) {
-    FData.clear();
-    FDataWidth = FDataHeight = FDataComponents = 0;
+    ClearData();
     FBitmap.reset();
     Changed();
     return;
@@ -446,6 +477,7 @@ void TJPEGImage::LoadFromStream(const std::string& data) {
   job->Size = data.size();
   job->HeaderOnly = 1;
   if (RunDecompress(job.get()) != 0) throw EJPEG(job->Message);
+  ClearData();
   FData = data;
   FDataWidth = job->ImageWidth;
   FDataHeight = job->ImageHeight;

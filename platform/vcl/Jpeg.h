@@ -10,11 +10,19 @@
 // to grey. Grey output and the jf8Bit pixel format give an 8-bit bitmap
 // through libjpeg's colour quantizer (at most 236 colours; with jpBestQuality
 // the two-pass quantizer where the output has colour, Floyd-Steinberg
-// dithering). A changed decoding setting (Scale, PixelFormat, Grayscale,
-// Performance) drops the decoded bitmap.
+// dithering). The decoder writes straight into the bitmap's rows. A changed
+// decoding setting (Scale, PixelFormat, Grayscale, Performance) drops a
+// bitmap decoded from loaded data; a bitmap that was taken stays the picture.
+//
+// Compressed data made from the picture stays while neither the picture
+// (ContentId of the bitmap) nor the compression settings (quality, grey,
+// progressive) changed: saving then writes those bytes without compressing
+// again, and taking the same picture once more keeps them.
 //
 // libjpeg's errors raise EJPEG (an EInvalidGraphic) with libjpeg's message.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/vcl/Graphics.h"
@@ -58,7 +66,8 @@ class TJPEGImage : public TGraphic {
   // Compresses the current picture with the current settings, replacing the
   // data (an empty picture gives no data).
   void Compress();
-  // Compresses when there is no data yet.
+  // Compresses unless the data is current: loaded data, or data compressed
+  // from the picture as it is now with the settings as they are now.
   void JPEGNeeded();
   // Decodes the data when there is no decoded picture yet.
   void DIBNeeded();
@@ -70,24 +79,38 @@ class TJPEGImage : public TGraphic {
   int DataComponents() const { return FDataComponents; }
 
   // A TJPEGImage: its data, settings and picture are copied. A TBitmap: its
-  // picture is taken and the compressed data dropped. nullptr empties.
+  // picture is taken (shared until one of them is written) and the compressed
+  // data dropped, unless the data is current and was compressed from this very
+  // picture. nullptr empties.
   void Assign(const TPersistent* source) override;
   // Keeps the data (checking its header) and decodes later; zero bytes give
   // an empty graphic.
   void LoadFromStream(const std::string& data) override;
-  // Compresses first when there is no data; an empty picture writes nothing.
+  // Compresses first unless the data is current; an empty picture writes nothing.
   void SaveToStream(std::string& data) override;
   void Draw(TCanvas& canvas, const TRect& rect) override;
   std::unique_ptr<TGraphic> CreateNew() const override { return std::make_unique<TJPEGImage>(); }
   std::string ClassName() const override { return "TJPEGImage"; }
 
  private:
-  void FreeBitmap();
+  // What data made by Compress was made from.
+  struct TCompression {
+    std::uint64_t ContentId;
+    int Quality;
+    bool Grayscale;
+    bool Progressive;
+  };
+  void ClearData();
+  bool DataIsCurrent() const;
+  // The decoder's room: the new picture of the bitmap in context.
+  static unsigned char* AllocateDecoded(void* context, int width, int height, int outBytes) noexcept;
+  void DecodingChanged();
 
   std::string FData;
   int FDataWidth = 0;
   int FDataHeight = 0;
   int FDataComponents = 0;
+  std::optional<TCompression> FCompressedFrom;  // empty for loaded data
   std::unique_ptr<TBitmap> FBitmap;  // the decoded or taken picture
   int FQuality = 90;
   bool FGrayscale = false;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -259,6 +261,176 @@ TEST(Jpeg, DrawsItsDecodedPictureOnACanvas) {
   EXPECT_EQ(target.PixelColor(10, 10), vcl::clBlack);
   target.Canvas()->StretchDraw(vcl::Rect(0, 0, 12, 12), &j);
   EXPECT_GE(vcl::GetGValue(target.PixelColor(11, 11)), 250);
+}
+
+// A fresh JPEG object's compression of the picture.
+std::string FreshCompression(const TBitmap& picture, int quality, bool grey) {
+  TJPEGImage j;
+  j.SetCompressionQuality(quality);
+  j.SetGrayscale(grey);
+  j.Assign(&picture);
+  std::string data;
+  j.SaveToStream(data);
+  return data;
+}
+
+TEST(Jpeg, KeepsItsDataWhileThePictureAndTheSettingsStay) {
+  // The export's settings pass: compress, write, read, decode, compress again.
+  auto bitmap = Gradient(48, 40);
+  TJPEGImage j;
+  j.SetCompressionQuality(80);
+  j.SetScale(vcl::jsHalf);
+  j.Assign(bitmap.get());
+  std::string first;
+  j.SaveToStream(first);
+  j.LoadFromStream(first);
+  bitmap->Assign(&j);
+  j.Assign(bitmap.get());
+  std::string second;
+  j.SaveToStream(second);
+  EXPECT_EQ(second, FreshCompression(*bitmap, 80, false));
+
+  const auto saved = [&j] {
+    std::string data;
+    j.SaveToStream(data);
+    return data;
+  };
+  {
+    SCOPED_TRACE("the same picture taken again keeps the data");
+    j.Assign(bitmap.get());
+    EXPECT_EQ(saved(), second);
+  }
+  {
+    SCOPED_TRACE("a pixel of the picture written");
+    bitmap->ScanLine(0)[0] ^= 0xFF;
+    j.Assign(bitmap.get());
+    const std::string data = saved();
+    EXPECT_NE(data, second);
+    EXPECT_EQ(data, FreshCompression(*bitmap, 80, false));
+  }
+  {
+    SCOPED_TRACE("another quality");
+    j.SetCompressionQuality(30);
+    EXPECT_EQ(saved(), FreshCompression(*bitmap, 30, false));
+  }
+  {
+    SCOPED_TRACE("grey");
+    j.SetGrayscale(true);
+    EXPECT_EQ(saved(), FreshCompression(*bitmap, 30, true));
+    EXPECT_EQ(j.DataComponents(), 1);
+  }
+  {
+    SCOPED_TRACE("the JPEG object's own picture written");
+    j.Bitmap()->ScanLine(1)[3] ^= 0xFF;
+    const std::string data = saved();
+    EXPECT_EQ(data, FreshCompression(*j.Bitmap(), 30, true));
+    EXPECT_NE(data, FreshCompression(*bitmap, 30, true));
+  }
+  {
+    SCOPED_TRACE("loaded data is written as it was loaded, whatever the quality");
+    TJPEGImage k;
+    k.LoadFromStream(first);
+    k.SetCompressionQuality(5);
+    std::string data;
+    k.SaveToStream(data);
+    EXPECT_EQ(data, first);
+  }
+}
+
+// What libjpeg itself decodes from a stream with the settings of TJPEGImage.
+struct TDecoded {
+  int Width = 0, Height = 0, Bytes = 0;
+  std::vector<BYTE> Pixels;
+  std::vector<std::array<BYTE, 3>> Colours;  // blue, green, red
+};
+
+TDecoded ReferenceDecode(const std::string& data, int scaleDenom, bool quantize, bool grey) {
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = static_cast<unsigned>(scaleDenom);
+  if (quantize) {
+    cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    cinfo.quantize_colors = TRUE;
+    cinfo.desired_number_of_colors = 236;
+    cinfo.two_pass_quantize = TRUE;
+    cinfo.dither_mode = JDITHER_FS;
+  } else {
+    cinfo.out_color_space = JCS_EXT_BGR;
+  }
+  jpeg_start_decompress(&cinfo);
+  TDecoded d;
+  d.Width = static_cast<int>(cinfo.output_width);
+  d.Height = static_cast<int>(cinfo.output_height);
+  d.Bytes = cinfo.output_components;
+  d.Pixels.resize(static_cast<std::size_t>(d.Width) * d.Height * d.Bytes);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = d.Pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * d.Width * d.Bytes;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  for (int i = 0; quantize && i < cinfo.actual_number_of_colors; ++i) {
+    const BYTE r = cinfo.colormap[0][i];
+    const BYTE g = cinfo.out_color_components == 1 ? r : cinfo.colormap[1][i];
+    const BYTE b = cinfo.out_color_components == 1 ? r : cinfo.colormap[2][i];
+    d.Colours.push_back({b, g, r});
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return d;
+}
+
+TEST(Jpeg, DecodesWhatLibjpegDecodes) {
+  auto picture = Gradient(53, 37);
+  const std::string data = FreshCompression(*picture, 90, false);
+  struct TCase {
+    vcl::TJPEGScale Scale;
+    vcl::TJPEGPixelFormat Format;
+    bool Grey;
+  };
+  for (const TCase& c : {TCase{vcl::jsFullSize, vcl::jf24Bit, false}, TCase{vcl::jsHalf, vcl::jf24Bit, false},
+                         TCase{vcl::jsEighth, vcl::jf24Bit, false}, TCase{vcl::jsFullSize, vcl::jf8Bit, false},
+                         TCase{vcl::jsQuarter, vcl::jf8Bit, false}, TCase{vcl::jsHalf, vcl::jf24Bit, true}}) {
+    SCOPED_TRACE("scale " + std::to_string(c.Scale) + " format " + std::to_string(c.Format) + (c.Grey ? " grey" : ""));
+    TJPEGImage j;
+    j.SetScale(c.Scale);
+    j.SetPixelFormat(c.Format);
+    j.SetGrayscale(c.Grey);
+    j.LoadFromStream(data);
+    const TBitmap& b = *j.Bitmap();
+    const bool quantize = c.Grey || c.Format == vcl::jf8Bit;
+    const TDecoded d = ReferenceDecode(data, 1 << c.Scale, quantize, c.Grey);
+    ASSERT_EQ(b.Width(), d.Width);
+    ASSERT_EQ(b.Height(), d.Height);
+    ASSERT_EQ(b.BytesPerPixel(), d.Bytes);
+    for (int y = 0; y < d.Height; ++y) {
+      ASSERT_EQ(0, std::memcmp(b.ScanLine(y), d.Pixels.data() + static_cast<std::size_t>(y) * d.Width * d.Bytes,
+                               static_cast<std::size_t>(d.Width) * d.Bytes))
+          << "row " << y;
+    }
+    ASSERT_EQ(b.Palette().size(), d.Colours.size());
+    for (std::size_t i = 0; i < d.Colours.size(); ++i) {
+      const win::RGBQUAD q = b.Palette()[i];
+      EXPECT_EQ((std::array<BYTE, 3>{q.rgbBlue, q.rgbGreen, q.rgbRed}), d.Colours[i]) << "colour " << i;
+    }
+  }
+}
+
+TEST(Jpeg, CompressesEightAndThirtyTwoBitPicturesAsTheirColours) {
+  auto picture = Gradient(29, 17);
+  for (vcl::TPixelFormat format : {vcl::pf8bit, vcl::pf32bit}) {
+    SCOPED_TRACE(format);
+    TBitmap converted;
+    converted.Assign(picture.get());
+    converted.SetPixelFormat(format);
+    TBitmap colours;
+    colours.Assign(&converted);
+    colours.SetPixelFormat(vcl::pf24bit);
+    EXPECT_EQ(FreshCompression(converted, 75, false), ReferenceCompress(colours, 75, false, false));
+  }
 }
 
 class JpegFiles : public TempDriveTest {};
