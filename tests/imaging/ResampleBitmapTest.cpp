@@ -2,72 +2,21 @@
 
 #include <cmath>
 #include <cstring>
-#include <tuple>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "imaging/BitmapUtils.h"
+#include "imaging/Resampler.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/imaging/ReferenceResample.h"
 
 namespace {
 
+using quillon::detail::TResamplePath;
 using vcl::TBitmap;
 using win::BYTE;
-
-// The resampler written straight from its definition, one output pixel at a
-// time, for comparison with the fast one.
-std::unique_ptr<TBitmap> ReferenceResample(const TBitmap& source, int newWidth, int newHeight) {
-  TBitmap copy;
-  copy.Assign(&source);
-  copy.SetPixelFormat(vcl::pf24bit);
-  const int w = copy.Width(), h = copy.Height();
-  const double area = static_cast<double>(w * h) / newWidth / newHeight;
-  const double sx = static_cast<double>(w) / newWidth, sy = static_cast<double>(h) / newHeight;
-  auto result = std::make_unique<TBitmap>();
-  result->SetPixelFormat(vcl::pf24bit);
-  result->SetSize(newWidth, newHeight);
-  const auto at = [&](int x, int y, int ch) -> int {
-    x = x < 0 ? 0 : x > w - 1 ? w - 1 : x;
-    y = y < 0 ? 0 : y > h - 1 ? h - 1 : y;
-    return copy.ScanLine(y)[3 * x + ch];
-  };
-  const auto overlap = [](double i, double p0, double p1, double& len, double& pos) {
-    if (i > p0 && i + 1 < p1) {
-      len = 1;
-      pos = 0.5;
-    } else if (i <= p0 && i + 1 < p1) {
-      len = 1 - (p0 - i);
-      pos = ((p0 - i) + 1) / 2;
-    } else if (i > p0 && i + 1 >= p1) {
-      len = p1 - i;
-      pos = len / 2;
-    } else {
-      len = p1 - p0;
-      pos = ((p1 - i) + (p0 - i)) / 2;
-    }
-  };
-  for (int dy = 0; dy < newHeight; ++dy) {
-    for (int dx = 0; dx < newWidth; ++dx) {
-      const double x0 = dx * sx - 0.5, x1 = (dx + 1) * sx - 0.500001;
-      const double y0 = dy * sy - 0.5, y1 = (dy + 1) * sy - 0.500001;
-      double sum[3] = {0, 0, 0};
-      for (int j = static_cast<int>(std::floor(y0)); j <= static_cast<int>(std::floor(y1)); ++j) {
-        for (int i = static_cast<int>(std::floor(x0)); i <= static_cast<int>(std::floor(x1)); ++i) {
-          double wx, cx, wy, cy;
-          overlap(i, x0, x1, wx, cx);
-          overlap(j, y0, y1, wy, cy);
-          for (int ch = 0; ch < 3; ++ch) {
-            const int a = at(i, j, ch), b = at(i + 1, j, ch), c = at(i, j + 1, ch), d = at(i + 1, j + 1, ch);
-            sum[ch] = sum[ch] + wx * wy * (a + (b - a) * cx + (c - a) * cy + (d + a - b - c) * cx * cy);
-          }
-        }
-      }
-      for (int ch = 0; ch < 3; ++ch) result->ScanLine(dy)[3 * dx + ch] = static_cast<BYTE>(std::nearbyint(sum[ch] / area));
-    }
-  }
-  return result;
-}
 
 // A 24-bit picture whose green bytes are the values (row after row); blue is
 // 0 and red 255 everywhere, so any mixing of channels shows.
@@ -86,11 +35,56 @@ std::unique_ptr<TBitmap> GreenPicture(int w, int h, const std::vector<int>& valu
   return b;
 }
 
+std::unique_ptr<TBitmap> RandomPicture(std::mt19937& random, int w, int h, int percentSet = 100) {
+  static const int kRoundValues[] = {16, 32, 64, 96, 128, 160, 192, 224, 255, 1, 9, 27, 81, 243};
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(vcl::pf24bit);
+  b->SetSize(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const bool set = static_cast<int>(random() % 100u) < percentSet;
+      for (int c = 0; c < 3; ++c) {
+        b->ScanLine(y)[3 * x + c] =
+            static_cast<BYTE>(percentSet == 100 ? random() : set ? kRoundValues[random() % 14u] : 0);
+      }
+    }
+  }
+  return b;
+}
+
 std::string Join(const std::vector<int>& v) {
   std::string s;
   for (int x : v) s += std::to_string(x) + " ";
   return s;
 }
+
+std::string Size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+// Every path of the resampler: the scalar one, the SSE2 fallback and the
+// AVX-512 one (which runs as SSE2 on a processor without AVX-512).
+class ResamplePaths : public ::testing::TestWithParam<TResamplePath> {
+ protected:
+  std::unique_ptr<TBitmap> Resample(const TBitmap* source, int w, int h) const {
+    return quillon::detail::ResampleBitmapOn(GetParam(), source, w, h);
+  }
+  // The result equals the reference byte for byte.
+  void ExpectReference(const TBitmap& source, int w, int h, const std::string& what) const {
+    SCOPED_TRACE(what + ": " + Size(source.Width(), source.Height()) + " -> " + Size(w, h));
+    auto fast = Resample(&source, w, h);
+    auto slow = quillon::test::ReferenceResample(source, w, h);
+    ASSERT_EQ(fast->Width(), w);
+    ASSERT_EQ(fast->Height(), h);
+    for (int y = 0; y < h; ++y) {
+      ASSERT_EQ(0, std::memcmp(fast->ScanLine(y), slow->ScanLine(y), static_cast<std::size_t>(3 * w))) << "row " << y;
+    }
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, ResamplePaths,
+                         ::testing::Values(TResamplePath::Scalar, TResamplePath::Sse2, TResamplePath::Avx512),
+                         [](const ::testing::TestParamInfo<TResamplePath>& info) {
+                           return std::string(quillon::detail::ResamplePathName(info.param));
+                         });
 
 struct TResampleCase {
   const char* Name;
@@ -100,7 +94,7 @@ struct TResampleCase {
   std::vector<int> Expected;  // one value: the whole result
 };
 
-TEST(ResampleBitmap, EdgeCases) {
+TEST_P(ResamplePaths, EdgeCases) {
   const std::vector<TResampleCase> cases = {
       {"one colour grows", 7, 3, {77}, 13, 5, {77}},
       {"one colour shrinks", 7, 3, {77}, 2, 1, {77}},
@@ -117,11 +111,10 @@ TEST(ResampleBitmap, EdgeCases) {
   };
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const TResampleCase& c = cases[k];
-    SCOPED_TRACE("case " + std::to_string(k) + " (" + c.Name + "): " + std::to_string(c.W) + "x" +
-                 std::to_string(c.H) + " {" + Join(c.Source) + "} -> " + std::to_string(c.NewW) + "x" +
-                 std::to_string(c.NewH));
+    SCOPED_TRACE("case " + std::to_string(k) + " (" + c.Name + "): " + Size(c.W, c.H) + " {" + Join(c.Source) +
+                 "} -> " + Size(c.NewW, c.NewH));
     auto source = GreenPicture(c.W, c.H, c.Source);
-    auto result = quillon::ResampleBitmap(source.get(), c.NewW, c.NewH);
+    auto result = Resample(source.get(), c.NewW, c.NewH);
     ASSERT_EQ(result->Width(), c.NewW);
     ASSERT_EQ(result->Height(), c.NewH);
     ASSERT_EQ(result->PixelFormat(), vcl::pf24bit);
@@ -142,6 +135,87 @@ TEST(ResampleBitmap, EdgeCases) {
   }
 }
 
+TEST_P(ResamplePaths, EqualsTheReferenceOnRandomPictures) {
+  std::mt19937 random(12345);
+  const int sizes[] = {1, 2, 3, 5, 7, 16, 31, 64, 97, 256};
+  for (int sw : sizes) {
+    for (int sh : {1, 3, 64}) {
+      for (int trial = 0; trial < 3; ++trial) {
+        const int nw = 1 + static_cast<int>(random() % 300u);
+        const int nh = 1 + static_cast<int>(random() % 300u);
+        ExpectReference(*RandomPicture(random, sw, sh), nw, nh, "random");
+      }
+    }
+  }
+  // The sizes the previews use, and wide footprints.
+  for (auto [sw, sh, nw, nh] : {std::tuple{512, 512, 256, 256}, {256, 256, 256, 256}, {64, 64, 256, 256},
+                                {200, 300, 256, 256}, {512, 200, 256, 256}, {60, 30, 20, 10}, {100, 9, 20, 3},
+                                {1000, 40, 97, 13}, {300, 7, 3, 2}}) {
+    ExpectReference(*RandomPicture(random, sw, sh), nw, nh, "preview");
+  }
+}
+
+// Sparse pictures of round values at whole scale factors: only cells of
+// dyadic weights touch a set pixel, so many values are exact halves, where
+// the rounding rule decides and any deviation from the defined arithmetic
+// shows.
+TEST_P(ResamplePaths, EqualsTheReferenceOnTies) {
+  std::mt19937 random(3);
+  int halves = 0;
+  for (auto [sw, sh, nw, nh] : {std::tuple{16, 16, 8, 8}, {32, 32, 8, 8}, {24, 24, 8, 8}, {40, 40, 8, 8},
+                                {30, 20, 10, 10}, {64, 32, 16, 16}, {34, 18, 17, 9}, {8, 8, 16, 16}, {6, 4, 18, 12},
+                                {12, 6, 4, 12}, {120, 8, 40, 2}}) {
+    for (int trial = 0; trial < 12; ++trial) {
+      auto source = RandomPicture(random, sw, sh, 5);
+      std::vector<double> values;
+      quillon::test::ReferenceResample(*source, nw, nh, &values);
+      for (double v : values) halves += v - std::floor(v) == 0.5 ? 1 : 0;
+      ExpectReference(*source, nw, nh, "sparse, trial " + std::to_string(trial));
+    }
+  }
+  EXPECT_GT(halves, 100) << "the pictures must hold exact halves";
+}
+
+TEST_P(ResamplePaths, ReadsEveryPixelFormatAndLeavesTheSourceAsItWas) {
+  std::mt19937 random(99);
+  for (vcl::TPixelFormat format : {vcl::pf8bit, vcl::pf32bit, vcl::pfDevice}) {
+    SCOPED_TRACE(format);
+    TBitmap source;
+    if (format == vcl::pf8bit) {
+      source.SetPixelFormat(vcl::pf8bit);
+      source.SetPalette({{0, 0, 0, 0}, {10, 20, 30, 0}, {200, 100, 50, 0}});
+      source.SetSize(37, 21);
+      for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 37; ++x) source.ScanLine(y)[x] = static_cast<BYTE>(random() % 3u);
+    } else {
+      source.Assign(RandomPicture(random, 37, 21).get());
+      source.SetPixelFormat(format);
+    }
+    TBitmap before;
+    before.Assign(&source);
+    const std::uint64_t id = source.ContentId();
+
+    auto result = Resample(&source, 23, 40);
+    EXPECT_EQ(result->PixelFormat(), vcl::pf24bit);
+    EXPECT_EQ(source.PixelFormat(), format);
+    EXPECT_EQ(source.ContentId(), id) << "the source was written";
+    // The picture's colours are what is resampled.
+    TBitmap colours;
+    colours.Assign(&before);
+    colours.SetPixelFormat(vcl::pf24bit);
+    auto expected = quillon::test::ReferenceResample(colours, 23, 40);
+    for (int y = 0; y < 40; ++y)
+      ASSERT_EQ(0, std::memcmp(result->ScanLine(y), expected->ScanLine(y), 3 * 23)) << "row " << y;
+  }
+}
+
+// A footprint too wide for the vector paths' working data: the scalar path
+// takes over, with the same result.
+TEST_P(ResamplePaths, HugeFootprintsStayExact) {
+  std::mt19937 random(5);
+  ExpectReference(*RandomPicture(random, 40000, 1), 1, 2, "one row into one pixel");
+}
+
 TEST(ResampleBitmap, EmptySourceRaisesTheAssertionError) {
   TBitmap empty;
   empty.SetPixelFormat(vcl::pf24bit);
@@ -149,73 +223,7 @@ TEST(ResampleBitmap, EmptySourceRaisesTheAssertionError) {
   EXPECT_THROW(quillon::ResampleBitmap(&empty, 2, 2), rtl::EAssertionFailed);
   empty.SetSize(0, 4);
   EXPECT_THROW(quillon::ResampleBitmap(&empty, 2, 2), rtl::EAssertionFailed);
-}
-
-TEST(ResampleBitmap, LeavesAnEightBitSourceAsItWas) {
-  TBitmap source;
-  source.SetPixelFormat(vcl::pf8bit);
-  source.SetPalette({{0, 0, 0, 0}, {10, 20, 30, 0}, {200, 100, 50, 0}});
-  source.SetSize(3, 2);
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) source.ScanLine(y)[x] = static_cast<BYTE>((x + y) % 3);
-  TBitmap before;
-  before.Assign(&source);
-
-  auto result = quillon::ResampleBitmap(&source, 5, 4);
-  EXPECT_EQ(result->PixelFormat(), vcl::pf24bit);
-  EXPECT_EQ(source.PixelFormat(), vcl::pf8bit);
-  EXPECT_EQ(source.Palette(), before.Palette());
-  for (int y = 0; y < 2; ++y)
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(source.ScanLine(y)), 3),
-              std::string(reinterpret_cast<const char*>(before.ScanLine(y)), 3));
-  // The palette's colours are what is resampled.
-  auto expected = ReferenceResample(before, 5, 4);
-  for (int y = 0; y < 4; ++y)
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(result->ScanLine(y)), 15),
-              std::string(reinterpret_cast<const char*>(expected->ScanLine(y)), 15));
-}
-
-TEST(ResampleBitmap, EqualsTheReferenceBitForBit) {
-  std::mt19937 random(12345);
-  const int sizes[] = {1, 2, 3, 5, 7, 16, 31, 64, 97, 256};
-  int checked = 0;
-  for (int sw : sizes) {
-    for (int sh : {1, 3, 64}) {
-      for (int trial = 0; trial < 3; ++trial) {
-        const int nw = 1 + static_cast<int>(random() % 300u);
-        const int nh = 1 + static_cast<int>(random() % 300u);
-        TBitmap source;
-        source.SetPixelFormat(vcl::pf24bit);
-        source.SetSize(sw, sh);
-        for (int y = 0; y < sh; ++y)
-          for (int x = 0; x < 3 * sw; ++x) source.ScanLine(y)[x] = static_cast<BYTE>(random());
-        auto fast = quillon::ResampleBitmap(&source, nw, nh);
-        auto slow = ReferenceResample(source, nw, nh);
-        SCOPED_TRACE(std::to_string(sw) + "x" + std::to_string(sh) + " -> " + std::to_string(nw) + "x" +
-                     std::to_string(nh));
-        for (int y = 0; y < nh; ++y) {
-          ASSERT_EQ(0, std::memcmp(fast->ScanLine(y), slow->ScanLine(y), static_cast<std::size_t>(3 * nw)))
-              << "row " << y;
-        }
-        ++checked;
-      }
-    }
-  }
-  // The sizes the previews use.
-  for (auto [sw, sh, nw, nh] : {std::tuple{512, 512, 256, 256}, {256, 256, 256, 256}, {64, 64, 256, 256},
-                                {200, 300, 256, 256}, {512, 200, 256, 256}}) {
-    TBitmap source;
-    source.SetPixelFormat(vcl::pf24bit);
-    source.SetSize(sw, sh);
-    for (int y = 0; y < sh; ++y)
-      for (int x = 0; x < 3 * sw; ++x) source.ScanLine(y)[x] = static_cast<BYTE>(random());
-    auto fast = quillon::ResampleBitmap(&source, nw, nh);
-    auto slow = ReferenceResample(source, nw, nh);
-    SCOPED_TRACE(std::to_string(sw) + "x" + std::to_string(sh) + " -> " + std::to_string(nw) + "x" + std::to_string(nh));
-    for (int y = 0; y < nh; ++y)
-      ASSERT_EQ(0, std::memcmp(fast->ScanLine(y), slow->ScanLine(y), static_cast<std::size_t>(3 * nw))) << "row " << y;
-  }
-  EXPECT_EQ(checked, 90);
+  EXPECT_THROW(quillon::ResampleBitmap(nullptr, 2, 2), rtl::EAssertionFailed);
 }
 
 }  // namespace
