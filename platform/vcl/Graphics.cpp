@@ -185,7 +185,17 @@ void TGraphic::LoadFromFile(const std::string& fileName) {
 void TGraphic::SaveToFile(const std::string& fileName) {
   std::string data;
   SaveToStream(data);
-  if (!win::WriteWholeFile(fileName, data)) throw EFCreateError(FileCreateErrorMessage(fileName, win::GetLastError()));
+  // As the class library's file stream writes it: the file is made anew (an
+  // existing one is emptied in place), then written; a failed write leaves
+  // what was written.
+  const win::HANDLE file = win::CreateFileA(fileName.c_str(), win::GENERIC_WRITE, 0, nullptr, win::CREATE_ALWAYS,
+                                            win::FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == win::INVALID_HANDLE_VALUE) throw EFCreateError(FileCreateErrorMessage(fileName, win::GetLastError()));
+  win::DWORD written = 0;
+  const bool ok = data.empty() || (win::WriteFile(file, data.data(), static_cast<win::DWORD>(data.size()), &written, nullptr) &&
+                                   written == data.size());
+  win::CloseHandle(file);
+  if (!ok) throw EWriteError("Stream write error");
 }
 
 // ---- TPicture ----

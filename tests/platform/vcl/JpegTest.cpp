@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
@@ -434,6 +435,22 @@ TEST(Jpeg, CompressesEightAndThirtyTwoBitPicturesAsTheirColours) {
 }
 
 class JpegFiles : public TempDriveTest {};
+
+// Saving makes the file anew as the class library's file stream does: an
+// existing file is emptied in place and holds just the picture.
+TEST_F(JpegFiles, SavingEmptiesAnExistingFileInPlace) {
+  Write("over.jpg", std::string(200000, 'x'));
+  struct stat before {};
+  ASSERT_EQ(stat(Linux("over.jpg").c_str(), &before), 0);
+  auto picture = Gradient(16, 16);
+  TJPEGImage j;
+  j.Assign(picture.get());
+  j.SaveToFile("C:\\over.jpg");
+  struct stat after {};
+  ASSERT_EQ(stat(Linux("over.jpg").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(Read("over.jpg"), j.Data());
+}
 
 TEST_F(JpegFiles, AnEmptyPictureWritesZeroBytesAndLoadsEmpty) {
   TJPEGImage j;
