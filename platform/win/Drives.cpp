@@ -82,6 +82,25 @@ DWORD CheckDrive(char letter, const char* operation) {
   return ERROR_SUCCESS;
 }
 
+std::uint64_t ClaimSpace(char letter, std::uint64_t bytes) {
+  TLock lock(PlatformMutex());
+  auto it = DriveTable().find(AsciiUpper(letter));
+  if (it == DriveTable().end() || !it->second.FreeBytes) return bytes;
+  std::uint64_t& free = *it->second.FreeBytes;
+  const std::uint64_t granted = bytes < free ? bytes : free;
+  free -= granted;
+  return granted;
+}
+
+void ReturnSpace(char letter, std::uint64_t bytes) {
+  TLock lock(PlatformMutex());
+  auto it = DriveTable().find(AsciiUpper(letter));
+  if (it == DriveTable().end() || !it->second.FreeBytes) return;
+  std::uint64_t& free = *it->second.FreeBytes;
+  free += bytes;
+  if (it->second.TotalBytes && free > *it->second.TotalBytes) free = *it->second.TotalBytes;
+}
+
 }  // namespace detail
 
 using detail::PlatformMutex;

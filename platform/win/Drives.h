@@ -26,7 +26,11 @@ struct TDriveEntry {
   std::string LinuxRoot;         // folder that is the drive's root (UTF-8)
   UINT Type = DRIVE_FIXED;
   bool MediumPresent = true;     // false: not ready (ERROR_NOT_READY)
-  std::optional<std::uint64_t> TotalBytes;  // fixed figures, else statvfs
+  // Fixed figures, else statvfs. A configured free size is enforced: what is
+  // written through the file calls takes from it (a write past it fails with
+  // ERROR_DISK_FULL after writing what fits) and what is deleted, truncated or
+  // replaced gives back, never above TotalBytes.
+  std::optional<std::uint64_t> TotalBytes;
   std::optional<std::uint64_t> FreeBytes;
   std::string VolumeLabel;       // in the ANSI code page
   bool ReadOnly = false;         // write-protected medium: writes fail with 19

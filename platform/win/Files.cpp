@@ -48,6 +48,7 @@ struct TFileObject final : THandleObject {
   bool CanRead = false;
   bool CanWrite = false;
   DWORD ShareMode = 0;
+  char Drive = 0;  // whose space the file's growth takes
   dev_t Device = 0;
   ino_t Inode = 0;
   ~TFileObject() override {
@@ -413,6 +414,8 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode, v
     return INVALID_HANDLE_VALUE;
   }
   flags |= wantWrite ? (wantRead ? O_RDWR : O_WRONLY) : O_RDONLY;
+  struct stat before {};
+  const bool truncates = (flags & O_TRUNC) != 0 && stat(r.Linux.c_str(), &before) == 0 && S_ISREG(before.st_mode);
   // Opened without waiting (a FIFO would block until a writer came), then
   // refused unless it is a regular file: devices, FIFOs and sockets are no
   // files of the system.
@@ -421,6 +424,7 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode, v
     SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno));
     return INVALID_HANDLE_VALUE;
   }
+  if (truncates) detail::ReturnSpace(r.Drive, static_cast<std::uint64_t>(before.st_size));
   struct stat opened {};
   if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
     ::close(fd);
@@ -445,6 +449,7 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode, v
   object->CanRead = wantRead;
   object->CanWrite = wantWrite;
   object->ShareMode = shareMode;
+  object->Drive = r.Drive;
   object->Device = opened.st_dev;
   object->Inode = opened.st_ino;
   HANDLE h = AddHandle(std::move(object));
@@ -485,17 +490,33 @@ BOOL WriteFile(HANDLE h, const void* buffer, DWORD toWrite, DWORD* written, void
   if (f == nullptr) return Fail(ERROR_INVALID_HANDLE);
   if (!f->CanWrite) return Fail(ERROR_ACCESS_DENIED);
   if (buffer == nullptr && toWrite > 0) return Fail(ERROR_INVALID_PARAMETER);
+  // The bytes beyond the end of the file take space of the drive; what does
+  // not fit is not written and the call fails with ERROR_DISK_FULL.
+  struct stat st {};
+  const off_t position = ::lseek(f->Fd, 0, SEEK_CUR);
+  if (position < 0 || fstat(f->Fd, &st) != 0) return Fail(ErrorFromErrno(errno));
+  const auto end = static_cast<std::uint64_t>(position) + toWrite;
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  const std::uint64_t growth = end > size ? end - size : 0;
+  const std::uint64_t granted = detail::ClaimSpace(f->Drive, growth);
+  const DWORD fits = static_cast<DWORD>(toWrite - (growth - granted));
   DWORD done = 0;
-  while (done < toWrite) {
-    const ssize_t n = ::write(f->Fd, static_cast<const char*>(buffer) + done, toWrite - done);
+  DWORD error = fits < toWrite ? ERROR_DISK_FULL : ERROR_SUCCESS;
+  while (done < fits) {
+    const ssize_t n = ::write(f->Fd, static_cast<const char*>(buffer) + done, fits - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (written) *written = done;
-      return Fail(ErrorFromErrno(errno));
+      error = ErrorFromErrno(errno);
+      break;
     }
     done += static_cast<DWORD>(n);
   }
+  // Space claimed for bytes that were not written goes back.
+  const std::uint64_t reached = static_cast<std::uint64_t>(position) + done;
+  const std::uint64_t grown = reached > size ? reached - size : 0;
+  if (granted > grown) detail::ReturnSpace(f->Drive, granted - grown);
   if (written) *written = done;
+  if (error != ERROR_SUCCESS) return Fail(error);
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
@@ -528,6 +549,7 @@ BOOL DeleteFileA(const char* fileName) {
   if (SharingViolation(lst, false, false, true, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
     return Fail(ERROR_SHARING_VIOLATION);
   if (::unlink(r.Linux.c_str()) != 0) return Fail(ErrorFromErrno(errno));
+  if (S_ISREG(lst.st_mode) && lst.st_nlink == 1) detail::ReturnSpace(r.Drive, static_cast<std::uint64_t>(lst.st_size));
   detail::OverlayForget(r.Linux);
   SetLastError(ERROR_SUCCESS);
   return TRUE;
@@ -583,6 +605,7 @@ BOOL MoveFileExA(const char* existing, const char* newName, DWORD flags) {
   }
   std::string target = to.Linux;
   struct stat dst {};
+  bool replaces = false;
   if (lstat(to.Linux.c_str(), &dst) == 0) {
     if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
       // The same object under another letter case: rename to the given spelling.
@@ -595,21 +618,46 @@ BOOL MoveFileExA(const char* existing, const char* newName, DWORD flags) {
       if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) return Fail(ERROR_ALREADY_EXISTS);
       if (srcIsDir || S_ISDIR(dst.st_mode) || ReadOnlyAttribute(to.Linux, dst)) return Fail(ERROR_ACCESS_DENIED);
       if (SharingViolation(dst, false, false, true, shareAll)) return Fail(ERROR_SHARING_VIOLATION);
+      replaces = S_ISREG(dst.st_mode);
     }
   }
+  // A file moved to another drive takes that drive's space and gives its own back.
+  const bool otherDrive = from.Drive != to.Drive && S_ISREG(src.st_mode);
+  const auto bytes = static_cast<std::uint64_t>(src.st_size);
+  if (otherDrive) {
+    const std::uint64_t granted = detail::ClaimSpace(to.Drive, bytes);
+    if (granted < bytes) {
+      detail::ReturnSpace(to.Drive, granted);
+      return Fail(ERROR_DISK_FULL);
+    }
+  }
+  const auto unclaim = [&] {
+    if (otherDrive) detail::ReturnSpace(to.Drive, bytes);
+  };
   if (::rename(from.Linux.c_str(), target.c_str()) != 0) {
-    if (errno != EXDEV) return Fail(errno == EEXIST || errno == ENOTEMPTY ? ERROR_ALREADY_EXISTS : ErrorFromErrno(errno));
+    if (errno != EXDEV) {
+      const int e = errno;
+      unclaim();
+      return Fail(e == EEXIST || e == ENOTEMPTY ? ERROR_ALREADY_EXISTS : ErrorFromErrno(e));
+    }
     // Another file system: a file is copied and its source deleted; a folder cannot move.
-    if (!S_ISREG(src.st_mode)) return Fail(17);
+    if (!S_ISREG(src.st_mode)) return Fail(ERROR_NOT_SAME_DEVICE);
     const std::string temp = target + ".~move";
-    if (!CopyFileBytes(from.Linux, temp, src.st_mode)) return Fail(ErrorFromErrno(errno));
+    if (!CopyFileBytes(from.Linux, temp, src.st_mode)) {
+      const int e = errno;
+      unclaim();
+      return Fail(ErrorFromErrno(e));
+    }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
       const int e = errno;
       ::unlink(temp.c_str());
+      unclaim();
       return Fail(ErrorFromErrno(e));
     }
     ::unlink(from.Linux.c_str());
   }
+  if (otherDrive) detail::ReturnSpace(from.Drive, bytes);
+  if (replaces) detail::ReturnSpace(to.Drive, static_cast<std::uint64_t>(dst.st_size));
   detail::OverlayForget(target);
   detail::OverlayMove(from.Linux, target);
   SetLastError(ERROR_SUCCESS);
@@ -783,8 +831,13 @@ bool WriteWholeFile(const std::string& path, const std::string& data) {
   if (fd < 0) return Fail(ErrorFromErrno(errno));
   int err = 0;
   if (exists && fchmod(fd, st.st_mode & 07777) != 0) err = errno;
-  for (std::size_t done = 0; err == 0 && done < data.size();) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+  // The new data takes space of the drive while the old file still holds
+  // its own; what does not fit is not written and the call fails with
+  // ERROR_DISK_FULL.
+  const std::uint64_t granted = detail::ClaimSpace(r.Drive, data.size());
+  const std::size_t fits = static_cast<std::size_t>(granted);
+  for (std::size_t done = 0; err == 0 && done < fits;) {
+    const ssize_t n = ::write(fd, data.data() + done, fits - done);
     if (n < 0) {
       if (errno != EINTR) err = errno;
       continue;
@@ -792,12 +845,16 @@ bool WriteWholeFile(const std::string& path, const std::string& data) {
     done += static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) {
+  const bool full = err == 0 && fits < data.size();
+  if (err == 0 && !full && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0 || full) {
     ::unlink(temp.c_str());
-    return Fail(ErrorFromErrno(err));
+    detail::ReturnSpace(r.Drive, granted);
+    return Fail(full ? ERROR_DISK_FULL : ErrorFromErrno(err));
   }
   if (!exists) detail::OverlayForget(target);
+  // The replaced file gives its space back.
+  if (exists) detail::ReturnSpace(r.Drive, static_cast<std::uint64_t>(st.st_size));
   SetLastError(ERROR_SUCCESS);
   return true;
 }

@@ -29,6 +29,9 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode, v
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 BOOL CloseHandle(HANDLE h);
 BOOL ReadFile(HANDLE h, void* buffer, DWORD toRead, DWORD* read, void* overlapped);
+// On a drive with a configured free size, the bytes beyond the file's end
+// take that space: what does not fit is not written, *written tells what was,
+// and the call fails with ERROR_DISK_FULL (112).
 BOOL WriteFile(HANDLE h, const void* buffer, DWORD toWrite, DWORD* written, void* overlapped);
 DWORD GetFileSize(HANDLE h, DWORD* fileSizeHigh);
 

@@ -2,6 +2,7 @@
 // Shared internals of the Windows stand-in: the lock around its tables, the
 // reset hooks that ConfigurePlatform calls, and the path resolution that the
 // file calls share. Not for use outside platform/win.
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -46,6 +47,14 @@ bool Resolve(const std::string& path, TResolved& out, DWORD& error, const char* 
 // else the error (ERROR_PATH_NOT_FOUND unmapped, ERROR_NOT_READY no medium;
 // the box is recorded for ERROR_NOT_READY).
 DWORD CheckDrive(char letter, const char* operation);
+
+// The space of a drive whose free size is configured (TDriveEntry::FreeBytes):
+// what is written takes from it and what is removed gives back, so the free
+// size follows the files. ClaimSpace grants at most the free bytes and answers
+// how many it granted; on a drive without a configured size (or an unmapped
+// letter) it grants everything and ReturnSpace does nothing.
+std::uint64_t ClaimSpace(char letter, std::uint64_t bytes);
+void ReturnSpace(char letter, std::uint64_t bytes);
 
 // The attribute overlay (hidden, system, archive, folder read-only) keyed by Linux path.
 DWORD AttributesOf(const std::string& linuxPath, const struct stat& linkStat);

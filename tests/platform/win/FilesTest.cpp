@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
@@ -407,6 +408,97 @@ TEST_F(FilesTest, ErrorTextsAndErrnoMapping) {
   } maps[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5}, {EEXIST, 183}, {ENOTEMPTY, 145},
               {ENOSPC, 112}, {EROFS, 19}, {ENAMETOOLONG, 206}, {EMFILE, 4}};
   for (const Map& m : maps) EXPECT_EQ(win::ErrorFromErrno(m.Errno), m.Code) << "errno " << m.Errno;
+}
+
+// Drive G: of 1000 bytes with 100 free, beside C: without configured sizes.
+class DiskFullTest : public TempDrives {
+ protected:
+  void AddDrives(win::TPlatformConfig& config) override {
+    win::TDriveEntry g = Drive('G', "g", win::DRIVE_REMOVABLE);
+    g.TotalBytes = 1000;
+    g.FreeBytes = 100;
+    config.Drives.push_back(g);
+  }
+  static std::uint64_t Free() {
+    std::uint64_t caller = 0, total = 0, free = 0;
+    EXPECT_TRUE(win::GetDiskFreeSpaceExA("G:\\", &caller, &total, &free));
+    EXPECT_EQ(caller, free);
+    EXPECT_EQ(total, 1000u);
+    return free;
+  }
+  static bool Write(win::HANDLE h, std::size_t n, win::DWORD& written) {
+    const std::string bytes(n, 'x');
+    return win::WriteFile(h, bytes.data(), static_cast<win::DWORD>(n), &written, nullptr) != 0;
+  }
+};
+
+TEST_F(DiskFullTest, WritesTakeTheFreeSpaceAndFailPastItWithDiskFull) {
+  win::HANDLE h = win::CreateFileA("G:\\a.bin", win::GENERIC_WRITE, 0, nullptr, win::CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, win::INVALID_HANDLE_VALUE);
+  win::DWORD n = 0;
+  ASSERT_TRUE(Write(h, 60, n));
+  EXPECT_EQ(Free(), 40u);
+  // The disk fills in the middle of a write: what fits is written.
+  EXPECT_FALSE(Write(h, 50, n));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_DISK_FULL);
+  EXPECT_EQ(n, 40u);
+  EXPECT_EQ(Free(), 0u);
+  EXPECT_FALSE(Write(h, 1, n));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_DISK_FULL);
+  EXPECT_EQ(n, 0u);
+  EXPECT_TRUE(Write(h, 0, n));
+  EXPECT_TRUE(win::CloseHandle(h));
+  EXPECT_EQ(Read("g/a.bin").size(), 100u);
+
+  // Rewriting bytes inside the file takes nothing.
+  h = win::CreateFileA("G:\\a.bin", win::GENERIC_WRITE, 0, nullptr, win::OPEN_EXISTING, 0, nullptr);
+  ASSERT_TRUE(Write(h, 100, n));
+  EXPECT_TRUE(win::CloseHandle(h));
+  // Truncating gives the space back, and so does deleting.
+  h = win::CreateFileA("G:\\a.bin", win::GENERIC_WRITE, 0, nullptr, win::CREATE_ALWAYS, 0, nullptr);
+  EXPECT_EQ(Free(), 100u);
+  ASSERT_TRUE(Write(h, 30, n));
+  EXPECT_TRUE(win::CloseHandle(h));
+  EXPECT_EQ(Free(), 70u);
+  EXPECT_TRUE(win::DeleteFileA("G:\\a.bin"));
+  EXPECT_EQ(Free(), 100u);
+
+  // A drive without configured sizes has no such limit.
+  h = win::CreateFileA("C:\\big.bin", win::GENERIC_WRITE, 0, nullptr, win::CREATE_NEW, 0, nullptr);
+  EXPECT_TRUE(Write(h, 4096, n));
+  EXPECT_TRUE(win::CloseHandle(h));
+}
+
+TEST_F(DiskFullTest, WholeFilesAndMovesKeepTheCountAndLeaveNothingHalfWritten) {
+  EXPECT_TRUE(win::WriteWholeFile("G:\\w.bin", std::string(80, 'a')));
+  EXPECT_EQ(Free(), 20u);
+  // The new data needs room beside the old file: 90 bytes do not fit, the old file stays.
+  EXPECT_FALSE(win::WriteWholeFile("G:\\w.bin", std::string(90, 'b')));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_DISK_FULL);
+  EXPECT_EQ(Read("g/w.bin"), std::string(80, 'a'));
+  EXPECT_EQ(Free(), 20u);
+  EXPECT_EQ(std::filesystem::directory_iterator(Linux("g"))->path().filename(), "w.bin");  // no temporary file left
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Linux("g")), {}), 1);
+  // Replacing gives the old file's space back.
+  EXPECT_TRUE(win::WriteWholeFile("G:\\w.bin", std::string(15, 'c')));
+  EXPECT_EQ(Free(), 85u);
+
+  // A file moved onto the full drive: refused as a whole; moved off it: its space comes back.
+  MakeFile("c/in.bin", std::string(90, 'd'));
+  EXPECT_FALSE(win::MoveFileA("C:\\in.bin", "G:\\in.bin"));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_DISK_FULL);
+  EXPECT_TRUE(Exists("c/in.bin"));
+  EXPECT_EQ(Free(), 85u);
+  EXPECT_TRUE(win::MoveFileA("G:\\w.bin", "C:\\w.bin"));
+  EXPECT_EQ(Free(), 100u);
+  MakeFile("c/small.bin", std::string(10, 'e'));
+  EXPECT_TRUE(win::MoveFileA("C:\\small.bin", "G:\\small.bin"));
+  EXPECT_EQ(Free(), 90u);
+  // Moving within the drive, replacing a file, gives the replaced file's space back.
+  EXPECT_TRUE(win::WriteWholeFile("G:\\other.bin", std::string(5, 'f')));
+  EXPECT_EQ(Free(), 85u);
+  EXPECT_TRUE(win::MoveFileExA("G:\\small.bin", "G:\\other.bin", win::MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(Free(), 90u);
 }
 
 }  // namespace
