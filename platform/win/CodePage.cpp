@@ -6,7 +6,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
+
+#include "platform/win/Errors.h"
 
 namespace win {
 
@@ -153,10 +156,12 @@ std::string Utf8FromAnsi(std::string_view ansi, UINT codePage) {
 
 std::string AnsiFromUtf8(std::string_view utf8) { return AnsiFromUtf8(utf8, gCodePage); }
 
-std::string AnsiFromWide(std::u16string_view wide) {
+namespace {
+
+// UTF-16 -> UTF-8; an unpaired surrogate becomes '?'.
+std::string Utf8FromUtf16(std::u16string_view wide) {
   std::string utf8;
   utf8.reserve(wide.size());
-  bool ascii = true;
   for (std::size_t i = 0; i < wide.size(); ++i) {
     std::uint32_t cp = wide[i];
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
@@ -168,7 +173,6 @@ std::string AnsiFromWide(std::u16string_view wide) {
       utf8 += static_cast<char>(cp);
       continue;
     }
-    ascii = false;
     if (cp < 0x800) {
       utf8 += static_cast<char>(0xC0 | (cp >> 6));
     } else {
@@ -182,16 +186,20 @@ std::string AnsiFromWide(std::u16string_view wide) {
     }
     utf8 += static_cast<char>(0x80 | (cp & 0x3F));
   }
-  return ascii ? utf8 : AnsiFromUtf8(utf8);
+  return utf8;
 }
 
-std::u16string WideFromAnsi(std::string_view ansi) {
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+std::u16string Utf16FromUtf8(std::string_view utf8) {
   std::u16string wide;
-  wide.reserve(ansi.size());
-  bool ascii = true;
-  for (char c : ansi) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  const std::string utf8 = ascii ? std::string(ansi) : Utf8FromAnsi(ansi);
-  // The UTF-8 text is valid here: the conversion replaced what it could not take.
+  wide.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
     const std::size_t len = Utf8SequenceLength(utf8, i);
     if (len == 0) {
@@ -214,7 +222,43 @@ std::u16string WideFromAnsi(std::string_view ansi) {
   return wide;
 }
 
+std::string AnsiFromWide(std::u16string_view wide) {
+  const std::string utf8 = Utf8FromUtf16(wide);
+  return IsAscii(utf8) ? utf8 : AnsiFromUtf8(utf8);
+}
+
+std::u16string WideFromAnsi(std::string_view ansi) {
+  // The UTF-8 text is valid here: the conversion replaced what it could not take.
+  return Utf16FromUtf8(IsAscii(ansi) ? std::string(ansi) : Utf8FromAnsi(ansi));
+}
+
 std::string Utf8FromAnsi(std::string_view ansi) { return Utf8FromAnsi(ansi, gCodePage); }
+
+int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, const WCHAR* wide, int wideLength, char* out, int outSize,
+                        const char* /*defaultChar*/, BOOL* usedDefault) {
+  if (usedDefault != nullptr) *usedDefault = FALSE;
+  if (codePage == CP_ACP) codePage = gCodePage;
+  if (wide == nullptr || wideLength < -1 || outSize < 0 || (outSize > 0 && out == nullptr) ||
+      (codePage != CP_SHIFT_JIS && codePage != CP_UTF8)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::size_t length = 0;
+  if (wideLength == -1) {
+    while (wide[length] != 0) ++length;
+  } else {
+    length = static_cast<std::size_t>(wideLength);
+  }
+  std::string ansi = AnsiFromUtf8(Utf8FromUtf16(std::u16string_view(wide, length)), codePage);
+  if (wideLength == -1) ansi += '\0';
+  if (outSize == 0) return static_cast<int>(ansi.size());
+  if (ansi.size() > static_cast<std::size_t>(outSize)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(out, ansi.data(), ansi.size());
+  return static_cast<int>(ansi.size());
+}
 
 bool IsDBCSLeadByte(BYTE b) {
   if (gCodePage != CP_SHIFT_JIS) return false;

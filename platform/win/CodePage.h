@@ -27,6 +27,17 @@ std::string Utf8FromAnsi(std::string_view ansi, UINT codePage);
 // surrogate or a character that the code page lacks becomes '?'.
 std::string AnsiFromWide(std::u16string_view wide);
 std::u16string WideFromAnsi(std::string_view ansi);
+// UTF-8 -> UTF-16; a byte that is no part of a valid sequence becomes '?'.
+std::u16string Utf16FromUtf8(std::string_view utf8);
+
+// UTF-16 -> the code page (0 CP_ACP: the current one; 932 or 65001), as the
+// system's call: wideLength -1 converts up to and with the terminating zero;
+// outSize 0 answers the bytes needed; else the bytes written, or 0 with
+// ERROR_INSUFFICIENT_BUFFER when they do not fit. Flags, defaultChar and
+// usedDefault are not used: a character that cannot be converted becomes '?'.
+constexpr UINT CP_ACP = 0;
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int wideLength, char* out, int outSize,
+                        const char* defaultChar, BOOL* usedDefault);
 
 // True when b starts a double-byte character in the current code page
 // (0x81-0x9F and 0xE0-0xFC under 932; never under 65001).

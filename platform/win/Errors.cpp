@@ -46,6 +46,9 @@ constexpr TErrorText kErrorTexts[] = {
     {ERROR_FILENAME_EXCED_RANGE, "ファイル名または拡張子が長すぎます。"},
     {ERROR_MORE_DATA, "データがさらにあります。"},
     {ERROR_DIRECTORY, "ディレクトリ名が無効です。"},
+    {ERROR_OPERATION_ABORTED, "スレッドの終了またはアプリケーションの要求によって、I/O 処理は中止されました。"},
+    {ERROR_IO_INCOMPLETE, "重複 I/O イベントはシグナル状態になっていません。"},
+    {ERROR_IO_PENDING, "重複 I/O 操作を実行しています。"},
     {ERROR_INVALID_WINDOW_HANDLE, "ウィンドウ ハンドルが無効です。"},
 };
 

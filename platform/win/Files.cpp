@@ -4,6 +4,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +55,22 @@ struct TFileObject final : THandleObject {
   ino_t Inode = 0;
   ~TFileObject() override {
     if (Fd >= 0) ::close(Fd);
+  }
+};
+
+// A folder opened for its name changes: an inotify watch made at the first read.
+struct TDirectoryObject final : THandleObject {
+  std::string Linux;
+  int Notify = -1;
+  bool Gone = false;  // the folder itself was removed or moved
+  // The pending read.
+  bool Pending = false;
+  OVERLAPPED* Overlapped = nullptr;
+  void* Buffer = nullptr;
+  DWORD Length = 0;
+  DWORD Filter = 0;
+  ~TDirectoryObject() override {
+    if (Notify >= 0) ::close(Notify);
   }
 };
 
@@ -374,15 +392,18 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode, v
       break;
     default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
   }
-  if (r.IsRoot) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return INVALID_HANDLE_VALUE;
-  }
   struct stat lst {};
   const bool exists = lstat(r.Linux.c_str(), &lst) == 0;
-  if (exists && TargetIsDirectory(r.Linux)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return INVALID_HANDLE_VALUE;
+  if (r.IsRoot || (exists && TargetIsDirectory(r.Linux))) {
+    if ((flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) == 0 || wantWrite || (flags & O_TRUNC) != 0 ||
+        creationDisposition == CREATE_NEW) {
+      SetLastError(creationDisposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
+      return INVALID_HANDLE_VALUE;
+    }
+    auto object = std::make_unique<TDirectoryObject>();
+    object->Linux = r.Linux;
+    SetLastError(creationDisposition == OPEN_ALWAYS ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return AddHandle(std::move(object));
   }
   if (exists && creationDisposition == CREATE_NEW) {
     SetLastError(ERROR_FILE_EXISTS);
@@ -460,7 +481,9 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode, v
   return h;
 }
 
-BOOL CloseHandle(HANDLE h) { return Release<TFileObject>(h) ? TRUE : Fail(ERROR_INVALID_HANDLE); }
+BOOL CloseHandle(HANDLE h) {
+  return Release<TFileObject>(h) || Release<TDirectoryObject>(h) ? TRUE : Fail(ERROR_INVALID_HANDLE);
+}
 
 BOOL ReadFile(HANDLE h, void* buffer, DWORD toRead, DWORD* read, void* /*overlapped*/) {
   if (read) *read = 0;
@@ -701,6 +724,189 @@ BOOL SetFileAttributesA(const char* fileName, DWORD attributes) {
   return TRUE;
 }
 
+// ---------------------------------------------------------------- folder changes
+
+namespace {
+
+constexpr ULONG_PTR kStatusPending = 0x103;
+
+// Waits for the folder's queue to have events, without holding the
+// stand-in's lock (the change may come from another thread). False when the
+// handle was closed or its read cancelled meanwhile.
+bool WaitForChanges(std::unique_lock<std::recursive_mutex>& lock, HANDLE h, OVERLAPPED* overlapped) {
+  const int fd = ::dup(Lookup<TDirectoryObject>(h)->Notify);
+  if (fd < 0) return false;
+  lock.unlock();
+  pollfd p{fd, POLLIN, 0};
+  while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+  ::close(fd);
+  lock.lock();
+  const auto* d = Lookup<TDirectoryObject>(h);
+  return d != nullptr && d->Pending && d->Overlapped == overlapped;
+}
+
+// Moves the queued changes into the read's buffer. Returns false while none
+// is queued; true when the read is complete, with the byte count in bytes (0
+// when they did not fit or the system lost some) or the error in error.
+bool CollectChanges(TDirectoryObject& d, DWORD& bytes, DWORD& error) {
+  bytes = 0;
+  error = ERROR_SUCCESS;
+  if (d.Gone) {
+    error = ERROR_ACCESS_DENIED;
+    return true;
+  }
+  auto* out = static_cast<unsigned char*>(d.Buffer);
+  std::size_t used = 0;
+  FILE_NOTIFY_INFORMATION* last = nullptr;
+  bool any = false;
+  bool overflow = false;
+  alignas(inotify_event) char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(d.Notify, buffer, sizeof buffer);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      break;
+    }
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
+        d.Gone = true;
+        continue;
+      }
+      if (e->mask & IN_Q_OVERFLOW) {
+        overflow = any = true;
+        continue;
+      }
+      const DWORD kind = (e->mask & IN_ISDIR) ? FILE_NOTIFY_CHANGE_DIR_NAME : FILE_NOTIFY_CHANGE_FILE_NAME;
+      if ((d.Filter & kind) == 0 || e->len == 0) continue;
+      const DWORD action = (e->mask & IN_CREATE)       ? FILE_ACTION_ADDED
+                           : (e->mask & IN_DELETE)     ? FILE_ACTION_REMOVED
+                           : (e->mask & IN_MOVED_FROM) ? FILE_ACTION_RENAMED_OLD_NAME
+                           : (e->mask & IN_MOVED_TO)   ? FILE_ACTION_RENAMED_NEW_NAME
+                                                       : 0;
+      if (action == 0) continue;
+      any = true;
+      if (overflow) continue;
+      const std::u16string name = Utf16FromUtf8(e->name);
+      const std::size_t size = (offsetof(FILE_NOTIFY_INFORMATION, FileName) + name.size() * 2 + 3) & ~std::size_t{3};
+      if (used + size > d.Length) {
+        overflow = true;
+        continue;
+      }
+      auto* record = reinterpret_cast<FILE_NOTIFY_INFORMATION*>(out + used);
+      record->NextEntryOffset = 0;
+      record->Action = action;
+      record->FileNameLength = static_cast<DWORD>(name.size() * 2);
+      std::memcpy(record->FileName, name.data(), name.size() * 2);
+      if (last != nullptr) last->NextEntryOffset = static_cast<DWORD>(reinterpret_cast<unsigned char*>(record) -
+                                                                      reinterpret_cast<unsigned char*>(last));
+      last = record;
+      used += size;
+    }
+  }
+  if (d.Gone) {
+    error = ERROR_ACCESS_DENIED;
+    return true;
+  }
+  if (!any) return false;
+  bytes = overflow ? 0 : static_cast<DWORD>(used);
+  return true;
+}
+
+void Complete(TDirectoryObject& d, DWORD bytes, DWORD error) {
+  d.Pending = false;
+  d.Overlapped->Internal = error;
+  d.Overlapped->InternalHigh = bytes;
+}
+
+}  // namespace
+
+BOOL ReadDirectoryChangesW(HANDLE directory, void* buffer, DWORD bufferLength, BOOL watchSubtree, DWORD notifyFilter,
+                           DWORD* bytesReturned, OVERLAPPED* overlapped, void* completionRoutine) {
+  std::unique_lock<std::recursive_mutex> lock(PlatformMutex());
+  auto* d = Lookup<TDirectoryObject>(directory);
+  if (d == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  if (buffer == nullptr || bufferLength < sizeof(FILE_NOTIFY_INFORMATION) ||
+      reinterpret_cast<std::uintptr_t>(buffer) % alignof(DWORD) != 0 || watchSubtree || completionRoutine != nullptr ||
+      (notifyFilter & (FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME)) == 0 || d->Pending)
+    return Fail(ERROR_INVALID_PARAMETER);
+  if (d->Gone) return Fail(ERROR_ACCESS_DENIED);
+  if (d->Notify < 0) {
+    d->Notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (d->Notify < 0) return Fail(ErrorFromErrno(errno));
+    if (inotify_add_watch(d->Notify, d->Linux.c_str(),
+                          IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
+                              IN_ONLYDIR) < 0) {
+      const DWORD err = ErrorFromErrno(errno);
+      ::close(d->Notify);
+      d->Notify = -1;
+      return Fail(err);
+    }
+  }
+  d->Buffer = buffer;
+  d->Length = bufferLength;
+  d->Filter = notifyFilter;
+  d->Pending = true;
+  OVERLAPPED wait{};
+  d->Overlapped = overlapped != nullptr ? overlapped : &wait;
+  d->Overlapped->Internal = kStatusPending;
+  d->Overlapped->InternalHigh = 0;
+  if (overlapped != nullptr) {
+    SetLastError(ERROR_IO_PENDING);
+    return TRUE;
+  }
+  // Without an OVERLAPPED the read waits for the first change.
+  std::unique_ptr<OVERLAPPED> own = std::make_unique<OVERLAPPED>(wait);
+  d->Overlapped = own.get();
+  DWORD bytes = 0;
+  DWORD error = 0;
+  while (!CollectChanges(*d, bytes, error)) {
+    if (!WaitForChanges(lock, directory, own.get())) return Fail(ERROR_OPERATION_ABORTED);
+    d = Lookup<TDirectoryObject>(directory);
+  }
+  Complete(*d, bytes, error);
+  d->Overlapped = nullptr;
+  if (bytesReturned != nullptr) *bytesReturned = bytes;
+  if (error != ERROR_SUCCESS) return Fail(error);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+BOOL GetOverlappedResult(HANDLE file, OVERLAPPED* overlapped, DWORD* bytesTransferred, BOOL wait) {
+  std::unique_lock<std::recursive_mutex> lock(PlatformMutex());
+  if (bytesTransferred != nullptr) *bytesTransferred = 0;
+  auto* d = Lookup<TDirectoryObject>(file);
+  if (d == nullptr) return Fail(Lookup<TFileObject>(file) != nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+  if (overlapped == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (d->Pending && d->Overlapped == overlapped) {
+    DWORD bytes = 0;
+    DWORD error = 0;
+    while (!CollectChanges(*d, bytes, error)) {
+      if (!wait) return Fail(ERROR_IO_INCOMPLETE);
+      if (!WaitForChanges(lock, file, overlapped)) break;
+      d = Lookup<TDirectoryObject>(file);
+    }
+    if (d != nullptr && d->Pending && d->Overlapped == overlapped) Complete(*d, bytes, error);
+  }
+  if (overlapped->Internal == kStatusPending) return Fail(ERROR_IO_INCOMPLETE);
+  if (bytesTransferred != nullptr) *bytesTransferred = static_cast<DWORD>(overlapped->InternalHigh);
+  if (overlapped->Internal != ERROR_SUCCESS) return Fail(static_cast<DWORD>(overlapped->Internal));
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+BOOL CancelIo(HANDLE file) {
+  TLock lock(PlatformMutex());
+  if (auto* d = Lookup<TDirectoryObject>(file)) {
+    if (d->Pending) Complete(*d, 0, ERROR_OPERATION_ABORTED);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+  }
+  return Lookup<TFileObject>(file) != nullptr ? TRUE : Fail(ERROR_INVALID_HANDLE);
+}
+
 // ---------------------------------------------------------------- search
 
 HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData) {
@@ -745,11 +951,23 @@ HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData) {
     if (MaskMatches(mask, "..") && FillFindData(r.Parent, "..", fd)) object->Entries.push_back(fd);
   }
   std::vector<WIN32_FIND_DATAA> found;
+  // A mask of ASCII characters without wildcards (nor a trailing '.') matches an ASCII name only
+  // when the two are equal but for letter case, which is told without
+  // converting the name (other names still go through the code page, where
+  // a character such as U+00A5 can become an ASCII byte).
+  const bool plainAscii = mask.back() != '.' && std::all_of(mask.begin(), mask.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80 && c != '*' && c != '?';
+  });
   if (DIR* d = opendir(r.Linux.c_str())) {
     while (const dirent* e = readdir(d)) {
       if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-      const std::string ansi = AnsiFromUtf8(e->d_name);
-      if (!MaskMatches(mask, ansi)) continue;
+      const std::string_view linuxName(e->d_name);
+      const bool asciiName = plainAscii && std::all_of(linuxName.begin(), linuxName.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+      });
+      if (asciiName && !EqualsNoCase(linuxName, mask)) continue;
+      const std::string ansi = asciiName ? std::string(linuxName) : AnsiFromUtf8(linuxName);
+      if (!asciiName && !MaskMatches(mask, ansi)) continue;
       const std::string linux = r.Linux + (r.Linux.back() == '/' ? "" : "/") + e->d_name;
       if (FillFindData(linux, ansi, fd)) found.push_back(fd);
     }

@@ -25,6 +25,11 @@ constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 1;
 
+// Opening a folder needs FILE_FLAG_BACKUP_SEMANTICS and OPEN_EXISTING (or
+// OPEN_ALWAYS) without GENERIC_WRITE; the handle serves ReadDirectoryChangesW.
+constexpr DWORD FILE_LIST_DIRECTORY = 0x0001;
+constexpr DWORD FILE_FLAG_BACKUP_SEMANTICS = 0x02000000u;
+constexpr DWORD FILE_FLAG_OVERLAPPED = 0x40000000u;
 HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode, void* securityAttributes,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 BOOL CloseHandle(HANDLE h);
@@ -75,6 +80,50 @@ struct WIN32_FIND_DATAA {
 HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData);
 BOOL FindNextFileA(HANDLE findFile, WIN32_FIND_DATAA* findData);  // end: FALSE with 18
 BOOL FindClose(HANDLE findFile);
+
+// ---- Changes of a folder's names (ReadDirectoryChangesW)
+//
+// Once the first read is issued on a folder handle, the system records every
+// name that appears in the folder or leaves it, by anyone, until the handle
+// is closed; each read hands over the changes recorded since the one before.
+// Only the name changes of the folder itself are reported (watchSubtree must
+// be FALSE and the filter must hold FILE_NAME or DIR_NAME), and no completion
+// routine is taken. With an OVERLAPPED the read returns at once and
+// GetOverlappedResult collects it: ERROR_IO_INCOMPLETE while nothing has
+// changed; 0 bytes when more changed than the buffer holds (the changes are
+// lost: list the folder again); ERROR_ACCESS_DENIED once the folder itself has
+// been removed or moved. Without one the read waits for a change.
+constexpr DWORD FILE_NOTIFY_CHANGE_FILE_NAME = 0x1;
+constexpr DWORD FILE_NOTIFY_CHANGE_DIR_NAME = 0x2;
+constexpr DWORD FILE_ACTION_ADDED = 1;
+constexpr DWORD FILE_ACTION_REMOVED = 2;
+constexpr DWORD FILE_ACTION_MODIFIED = 3;
+constexpr DWORD FILE_ACTION_RENAMED_OLD_NAME = 4;
+constexpr DWORD FILE_ACTION_RENAMED_NEW_NAME = 5;
+
+struct OVERLAPPED {
+  ULONG_PTR Internal;      // the status: pending, or the error of the completed request
+  ULONG_PTR InternalHigh;  // bytes transferred
+  DWORD Offset;
+  DWORD OffsetHigh;
+  HANDLE hEvent;
+};
+
+// One record of a read's buffer: the name (without folder, FileNameLength
+// bytes of UTF-16, no terminating zero), the next record NextEntryOffset
+// bytes further on (0: the last one), each record DWORD-aligned.
+struct FILE_NOTIFY_INFORMATION {
+  DWORD NextEntryOffset;
+  DWORD Action;
+  DWORD FileNameLength;
+  WCHAR FileName[1];
+};
+
+BOOL ReadDirectoryChangesW(HANDLE directory, void* buffer, DWORD bufferLength, BOOL watchSubtree, DWORD notifyFilter,
+                           DWORD* bytesReturned, OVERLAPPED* overlapped, void* completionRoutine);
+BOOL GetOverlappedResult(HANDLE file, OVERLAPPED* overlapped, DWORD* bytesTransferred, BOOL wait);
+// Cancels the handle's pending read: GetOverlappedResult then fails with ERROR_OPERATION_ABORTED.
+BOOL CancelIo(HANDLE file);
 
 // Whole-file helpers on Windows paths (used by the class library); they set
 // the last error and return false on failure.

@@ -18,6 +18,8 @@ using WPARAM = UINT_PTR;
 using LPARAM = LONG_PTR;
 using LRESULT = LONG_PTR;
 using COLORREF = DWORD;
+using ULONG_PTR = std::uint32_t;
+using WCHAR = char16_t;  // a UTF-16 code unit
 
 struct HWND__;
 using HWND = HWND__*;

@@ -81,4 +81,23 @@ TEST_F(CodePageTest, TrailBytesAreNeverDelimiters) {
   EXPECT_FALSE(win::IsDelimiterAt("a", 5, '\\'));
 }
 
+TEST_F(CodePageTest, WideTextIntoTheCodePage) {
+  win::SetAnsiCodePage(win::CP_SHIFT_JIS);
+  const std::u16string wide = win::Utf16FromUtf8("表a\xF0\x9F\x98\x80");  // a character beyond the 16-bit range
+  ASSERT_EQ(wide.size(), 4u);
+  char out[16] = {};
+  // Needed size with the terminating zero; then exactly that much.
+  EXPECT_EQ(win::WideCharToMultiByte(win::CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr), 5);
+  EXPECT_EQ(win::WideCharToMultiByte(win::CP_ACP, 0, wide.c_str(), -1, out, 5, nullptr, nullptr), 5);
+  EXPECT_EQ(std::string(out, 4), win::AnsiFromUtf8("表a") + "?");
+  EXPECT_EQ(win::WideCharToMultiByte(win::CP_ACP, 0, wide.c_str(), -1, out, 4, nullptr, nullptr), 0);
+  EXPECT_EQ(win::GetLastError(), win::ERROR_INSUFFICIENT_BUFFER);
+  // A length without the zero, another code page, a lone surrogate.
+  EXPECT_EQ(win::WideCharToMultiByte(win::CP_UTF8, 0, wide.c_str(), 2, out, sizeof out, nullptr, nullptr), 4);
+  EXPECT_EQ(std::string(out, 4), "表a");
+  const char16_t lone[] = {0xD800, u'b'};
+  EXPECT_EQ(win::WideCharToMultiByte(win::CP_UTF8, 0, lone, 2, out, sizeof out, nullptr, nullptr), 2);
+  EXPECT_EQ(std::string(out, 2), "?b");
+}
+
 }  // namespace

@@ -181,6 +181,16 @@ TEST_F(FilesTest, MasksAndDotEntries) {
   EXPECT_EQ(Names("C:\\J\\" + A("表?.jpg")), Strings{A("表ソ.jpg")});
 }
 
+TEST_F(FilesTest, AMaskWithoutWildcardsFindsTheNameInAnyLetterCase) {
+  MakeFile("c/Knee-1.JPG");
+  MakeFile("c/Knee-12.JPG");
+  MakeFile("c/x\u203E1.txt");  // the overline is "~" in the code page
+  EXPECT_EQ(Names("C:\\knee-1.jpg"), (Strings{"Knee-1.JPG"}));
+  EXPECT_EQ(Names("C:\\x~1.txt"), (Strings{"x~1.txt"}));
+  EXPECT_EQ(Names("C:\\Knee-2.JPG"), Strings{});
+  EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(FilesTest, FindDataCarriesSizesAndAttributes) {
   MakeFile("c/D/data.bin", std::string(1234, 'x'));
   MakeDir("c/D/Sub");
@@ -499,6 +509,109 @@ TEST_F(DiskFullTest, WholeFilesAndMovesKeepTheCountAndLeaveNothingHalfWritten) {
   EXPECT_EQ(Free(), 85u);
   EXPECT_TRUE(win::MoveFileExA("G:\\small.bin", "G:\\other.bin", win::MOVEFILE_REPLACE_EXISTING));
   EXPECT_EQ(Free(), 90u);
+}
+
+// The name changes of a folder, as a reader of ReadDirectoryChangesW sees them.
+class FolderChangesTest : public TempDrives {
+ protected:
+  using Changes = std::vector<std::pair<win::DWORD, std::string>>;  // action, name in the code page
+
+  win::HANDLE Open(const char* folder) {
+    return win::CreateFileA(folder, win::FILE_LIST_DIRECTORY,
+                            win::FILE_SHARE_READ | win::FILE_SHARE_WRITE | win::FILE_SHARE_DELETE, nullptr,
+                            win::OPEN_EXISTING, win::FILE_FLAG_BACKUP_SEMANTICS | win::FILE_FLAG_OVERLAPPED, nullptr);
+  }
+  bool Issue(win::HANDLE h, win::DWORD filter = win::FILE_NOTIFY_CHANGE_FILE_NAME | win::FILE_NOTIFY_CHANGE_DIR_NAME,
+             win::DWORD length = sizeof FBuffer) {
+    return win::ReadDirectoryChangesW(h, FBuffer, length, win::FALSE, filter, nullptr, &FOverlapped, nullptr) != 0;
+  }
+  // The completed read's changes; fails the test when it is not complete.
+  Changes Collect(win::HANDLE h) {
+    Changes out;
+    win::DWORD bytes = 0;
+    EXPECT_TRUE(win::GetOverlappedResult(h, &FOverlapped, &bytes, win::FALSE)) << win::GetLastError();
+    for (std::size_t at = 0; bytes != 0;) {
+      const auto* record = reinterpret_cast<const win::FILE_NOTIFY_INFORMATION*>(
+          reinterpret_cast<const unsigned char*>(FBuffer) + at);
+      char name[win::MAX_PATH] = {};
+      win::WideCharToMultiByte(win::CP_ACP, 0, record->FileName, static_cast<int>(record->FileNameLength / 2), name,
+                               sizeof name - 1, nullptr, nullptr);
+      out.emplace_back(record->Action, name);
+      if (record->NextEntryOffset == 0) break;
+      at += record->NextEntryOffset;
+    }
+    return out;
+  }
+
+  win::DWORD FBuffer[1024] = {};
+  win::OVERLAPPED FOverlapped{};
+};
+
+TEST_F(FolderChangesTest, AReadHandsOverTheNamesThatAppearedAndLeftSinceTheLastOne) {
+  MakeDir("c/w");
+  EXPECT_EQ(win::CreateFileA("C:\\w", win::GENERIC_READ, 0, nullptr, win::OPEN_EXISTING, 0, nullptr),
+            win::INVALID_HANDLE_VALUE);  // a folder opens only with backup semantics
+  EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+  win::HANDLE h = Open("C:\\w");
+  ASSERT_NE(h, win::INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(Issue(h));
+  win::DWORD bytes = 7;
+  EXPECT_FALSE(win::GetOverlappedResult(h, &FOverlapped, &bytes, win::FALSE));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_IO_INCOMPLETE);
+  EXPECT_EQ(bytes, 0u);
+
+  // Changes through the stand-in and behind its back alike, in order.
+  win::HANDLE f = win::CreateFileA("C:\\w\\a.txt", win::GENERIC_WRITE, 0, nullptr, win::CREATE_NEW, 0, nullptr);
+  win::CloseHandle(f);
+  MakeFile("c/w/" + win::Utf8FromAnsi(A("表.txt")));
+  ASSERT_TRUE(win::MoveFileA("C:\\w\\a.txt", "C:\\w\\b.txt"));
+  ASSERT_TRUE(win::CreateDirectoryA("C:\\w\\sub", nullptr));
+  MakeFile("c/w/sub/deeper.txt");  // below the folder: not its name change
+  ASSERT_TRUE(win::DeleteFileA("C:\\w\\b.txt"));
+  EXPECT_EQ(Collect(h), (Changes{{win::FILE_ACTION_ADDED, "a.txt"},
+                                 {win::FILE_ACTION_ADDED, A("表.txt")},
+                                 {win::FILE_ACTION_RENAMED_OLD_NAME, "a.txt"},
+                                 {win::FILE_ACTION_RENAMED_NEW_NAME, "b.txt"},
+                                 {win::FILE_ACTION_ADDED, "sub"},
+                                 {win::FILE_ACTION_REMOVED, "b.txt"}}));
+
+  // Between two reads nothing is lost; the filter leaves folders out.
+  MakeFile("c/w/between.txt");
+  ASSERT_TRUE(Issue(h, win::FILE_NOTIFY_CHANGE_FILE_NAME));
+  ASSERT_TRUE(win::CreateDirectoryA("C:\\w\\sub2", nullptr));
+  EXPECT_EQ(Collect(h), (Changes{{win::FILE_ACTION_ADDED, "between.txt"}}));
+  EXPECT_FALSE(Issue(h, 0));  // no name filter
+  EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER);
+  EXPECT_TRUE(win::CloseHandle(h));
+}
+
+TEST_F(FolderChangesTest, LostChangesCancellingAndARemovedFolderAreReported) {
+  MakeDir("c/w");
+  win::HANDLE h = Open("C:\\w");
+  ASSERT_NE(h, win::INVALID_HANDLE_VALUE);
+  // More changes than the buffer holds: 0 bytes, and the reader lists the folder again.
+  ASSERT_TRUE(Issue(h, win::FILE_NOTIFY_CHANGE_FILE_NAME, 64));
+  for (int i = 0; i < 5; ++i) MakeFile("c/w/file" + std::to_string(i) + ".txt");
+  win::DWORD bytes = 1;
+  EXPECT_TRUE(win::GetOverlappedResult(h, &FOverlapped, &bytes, win::FALSE));
+  EXPECT_EQ(bytes, 0u);
+
+  ASSERT_TRUE(Issue(h));
+  EXPECT_TRUE(win::CancelIo(h));
+  EXPECT_FALSE(win::GetOverlappedResult(h, &FOverlapped, &bytes, win::FALSE));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_OPERATION_ABORTED);
+
+  ASSERT_TRUE(Issue(h));
+  std::filesystem::remove_all(Linux("c/w"));
+  EXPECT_FALSE(win::GetOverlappedResult(h, &FOverlapped, &bytes, win::FALSE));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(Issue(h));
+  EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(win::CloseHandle(h));
+  // A drive's root is a folder too.
+  h = Open("E:\\");
+  EXPECT_NE(h, win::INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(win::CloseHandle(h));
 }
 
 }  // namespace
