@@ -88,6 +88,10 @@ TDlgExportMain::TDlgExportMain(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {}
 
 std::int32_t TDlgExportMain::LoadSaveJpegInfo(std::int32_t Mode) { return settings::LoadSaveJpegInfo(FJpegInfo, Mode); }
 
+std::string TDlgExportMain::FileNamePart(std::int32_t Kind, const TJpegInfo& Info) {
+  return quillon::FileNamePart(Kind, Info);
+}
+
 void TDlgExportMain::MigrateJpegNameKeys(const std::string& FileName) { settings::MigrateJpegNameKeys(FileName); }
 
 std::int32_t TDlgExportMain::WriteMakeBitmap() { return settings::WriteMakeBitmap(FPreviewSize); }

@@ -13,8 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "hostapi/HostInterface.h"
+#include "export/FileNaming.h"
 #include "export/Settings.h"
+#include "hostapi/HostInterface.h"
 #include "platform/vcl/Chart.h"
 #include "platform/vcl/Forms.h"
 
@@ -129,6 +130,8 @@ class TDlgExportMain : public vcl::TForm {
 
   // The settings of the configuration file (Settings.cpp).
   std::int32_t LoadSaveJpegInfo(std::int32_t Mode);
+  // The text of one file-name part of Info (the shared quillon::FileNamePart).
+  static std::string FileNamePart(std::int32_t Kind, const TJpegInfo& Info);
   void MigrateJpegNameKeys(const std::string& FileName);
   std::int32_t WriteMakeBitmap();
 
@@ -200,6 +203,11 @@ class TDlgExportMain : public vcl::TForm {
   // and the dialog closes; ExportProccess then answers true.
   void FinishExport();
 
+  // The JPEG file names (FileNaming.cpp). Name := the first free name in
+  // Info's destination folder for Image: its name parts (from its work
+  // header) or the typed name, then the number; empty when none is found.
+  void MakeJpegFileName(const TImageRecord* Image, TJpegInfo Info, std::string& Name);
+
   // What ExportProccess hands over: the host's window, image list, context and
   // selection, and the path in the host's temporary area whose drive part is
   // the temporary drive (nullptr: none).
@@ -263,6 +271,7 @@ class TDlgExportMain : public vcl::TForm {
   std::string FTempDrive;
   TJpegInfo FJpegInfo;
   TPreviewSize FPreviewSize;
+  TFreeNameSearch FNameSearch;  // what the run's name search knows of the destination folder
   std::string FImageDataArea;  // the registry's "ImageDataArea", once found
   bool FMixedDrives = false;   // the selection's groups lie on more than one drive
   // Set by the finish sequence of a run: the export is complete.

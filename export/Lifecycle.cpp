@@ -76,6 +76,7 @@ void TDlgExportMain::FormClose(vcl::TObject* /*Sender*/, vcl::TCloseAction& /*Ac
   // No tick may run once the dialog has closed.
   ProcTimer->SetEnabled(false);
   AnimateProc->Stop();
+  FNameSearch.Reset();
   const std::string& tempPath = LoadResString(SSizeTempJpegPath);
   if (rtl::FileExists(tempPath)) win::DeleteFileA(tempPath.c_str());
   FSampleBitmap.reset();

@@ -10,6 +10,17 @@ namespace quillon {
 
 std::string ConfigFileName() { return LoadResString(SIniFolder) + LoadResString(SIniFileName); }
 
+std::string FileNamePart(std::int32_t Kind, const TJpegInfo& Info) {
+  const std::string& separator = LoadResString(SNamePartSeparator);
+  const auto part = [&separator](const std::string& text) { return text.empty() ? text : text + separator; };
+  switch (Kind) {
+    case npPatientNo: return part(Info.PatientNo);
+    case npStudyNo: return part(Info.StudyNo);
+    case npSliceNo: return part(Info.SeriesNo) + part(Info.ImageNo);
+    default: return std::string();
+  }
+}
+
 namespace settings {
 namespace {
 

@@ -57,6 +57,13 @@ struct TPreviewSize {
 // "..\Datas\ComDatas\" + "Quillon.ini".
 std::string ConfigFileName();
 
+// The text of one file-name part, from the part texts of Info: the patient
+// number, the study number, or the series number and the image number, each
+// text that is not empty followed by "-"; empty for any other code (the blank
+// part, the old blank part, a box without a selection). Both dialogs build
+// their names with it.
+std::string FileNamePart(std::int32_t Kind, const TJpegInfo& Info);
+
 namespace settings {
 
 // Mode 0 records the working folder in Info.CurrentFolder and loads the record
