@@ -29,6 +29,7 @@ class TCanvas;
 class TDriveComboBox;
 class TGroupBox;
 class TImage;
+class TJPEGImage;
 class TLabel;
 class TMemo;
 class TPageControl;
@@ -202,6 +203,13 @@ class TDlgExportMain : public vcl::TForm {
   // The end of a finished run (both runs): "保存終了", no cancel, "閉じる",
   // and the dialog closes; ExportProccess then answers true.
   void FinishExport();
+
+  // The JPEG settings pass (SettingsPass.cpp): Bitmap is compressed with
+  // Info's quality and grey setting into the temporary JPEG file, decoded from
+  // it with Info's scale, pixel format and grey setting into Bitmap, and
+  // compressed again into the file; Jpeg is left holding the decoded picture
+  // with its compressed data (the file's). Result 0.
+  std::int32_t ApplyJpegSettings(vcl::TBitmap* Bitmap, vcl::TJPEGImage* Jpeg, const TJpegInfo& Info);
 
   // The JPEG file names (FileNaming.cpp). Name := the first free name in
   // Info's destination folder for Image: its name parts (from its work
