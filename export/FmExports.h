@@ -248,6 +248,8 @@ class TDlgExportMain : public vcl::TForm {
   // list-index error, and so does a nil item where a record must be.
   TImageRecord* RecordAt(std::int32_t Index) const;
   win::LRESULT SendToHost(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) const;
+  // The number of entries that the run start built (the sum of the groups' sizes).
+  std::int32_t EntriesBuilt() const;
 
   std::int32_t FSelCount = 0;  // exportable selected images
   // The export run: FSelCount entries, the groups' entries first.

@@ -1,10 +1,8 @@
-// The handlers of the JPEG run and of the JPEG settings button. The form
+// The handler of the JPEG settings button and those bound to nothing. The form
 // description binds them; they do nothing yet.
 #include "export/FmExports.h"
 
 namespace quillon {
-
-void TDlgExportMain::JpegTimerTimer(vcl::TObject* /*Sender*/) {}
 
 void TDlgExportMain::BitBtnJpegParamClick(vcl::TObject* /*Sender*/) {}
 
