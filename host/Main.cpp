@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,12 @@
 #include "host/Options.h"
 #include "host/Plugin.h"
 #include "host/Study.h"
+#include "platform/vcl/IniFiles.h"
+#include "platform/vcl/Jpeg.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Drives.h"
+#include "platform/win/Files.h"
 #include "platform/win/Paths.h"
 
 namespace {
@@ -33,6 +37,61 @@ const char* MessageName(win::UINT msg) {
     case WM_EXP_SAVE_IMAGES: return "WM_EXP_SAVE_IMAGES";
     default: return "other";
   }
+}
+
+// The plug-in's configuration file on the host's machine, and its JPEG destination.
+constexpr const char* kConfigFile = "C:\\Host\\Datas\\ComDatas\\Quillon.ini";
+
+// A machine whose configuration names no JPEG destination yet exports into
+// the folder on the removable drive.
+std::string JpegDestination() {
+  vcl::TIniFile ini(kConfigFile);
+  std::string folder = ini.ReadString("JpegInfo", "JpegDriveName", "");
+  if (folder.empty()) {
+    folder = HOST_JPEG_FOLDER;
+    ini.WriteString("JpegInfo", "JpegDriveName", folder);
+  }
+  return folder;
+}
+
+// The files of a folder with their last-write times.
+std::map<std::string, std::uint64_t> FilesIn(const std::string& folder) {
+  std::map<std::string, std::uint64_t> files;
+  win::WIN32_FIND_DATAA found;
+  const win::HANDLE h = win::FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (h == win::INVALID_HANDLE_VALUE) return files;
+  do {
+    if ((found.dwFileAttributes & win::FILE_ATTRIBUTE_DIRECTORY) == 0)
+      files[found.cFileName] = (std::uint64_t{found.ftLastWriteTime.dwHighDateTime} << 32) | found.ftLastWriteTime.dwLowDateTime;
+  } while (win::FindNextFileA(h, &found));
+  win::FindClose(h);
+  return files;
+}
+
+// The JPEG files that the export wrote: name, size, pixel size and components.
+void ListJpegFiles(const std::string& folder, const std::map<std::string, std::uint64_t>& before) {
+  int written = 0;
+  for (const auto& [name, time] : FilesIn(folder)) {
+    const auto old = before.find(name);
+    if (old != before.end() && old->second == time) continue;
+    const std::string path = folder + "\\" + name;
+    std::string data;
+    std::string linuxPath;
+    win::DWORD error = 0;
+    if (!win::ReadWholeFile(path, data) || !win::ResolvePath(path, linuxPath, error)) continue;
+    vcl::TJPEGImage jpeg;
+    std::string pixels = "not a JPEG file";
+    try {
+      jpeg.LoadFromStream(data);
+      pixels = std::to_string(jpeg.Width()) + " x " + std::to_string(jpeg.Height()) + " pixels, " +
+               (jpeg.DataComponents() == 1 ? "grey" : "colour");
+    } catch (const std::exception&) {
+    }
+    std::printf("  written %s  %zu bytes  %s  %s\n", win::Utf8FromAnsi(path).c_str(), data.size(), pixels.c_str(),
+                linuxPath.c_str());
+    ++written;
+  }
+  std::printf("%d JPEG file%s written in %s\n", written, written == 1 ? "" : "s", win::Utf8FromAnsi(folder).c_str());
 }
 
 double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1048576.0; }
@@ -87,7 +146,9 @@ int Run(const THostOptions& o, ui::TConsoleOptions console) {
 
   THostStudy study;
   TStudyOptions options;
+  options.SeriesPerStudy = o.Series;
   options.SlicesPerSeries = o.Images;
+  options.MixedWindows = true;
   options.Columns = options.Rows = o.Size;
   options.DataRoot = HOST_DATA_ROOT;
   BuildCtStudy(study, options);
@@ -106,6 +167,8 @@ int Run(const THostOptions& o, ui::TConsoleOptions console) {
   }
   // Every preview picture that the dialogs show is kept beside the machine.
   if (console.PictureFolder.empty()) console.PictureFolder = o.Root + "/previews";
+  const std::string jpegFolder = JpegDestination();
+  const auto jpegBefore = FilesIn(jpegFolder);
   std::fflush(stdout);
   TDemoConsole backend(console);
   std::printf("study: %d images of %d x %d, machine below %s\n", study.Count(), o.Size, o.Size, o.Root.c_str());
@@ -126,6 +189,7 @@ int Run(const THostOptions& o, ui::TConsoleOptions console) {
     std::printf("  saved %s  %s\n", f.Path.c_str(), linuxPath.c_str());
   }
   for (const auto& p : backend.SavedPictures()) std::printf("  preview %s\n", p.c_str());
+  if (o.Format.empty() || o.Format == "jpeg") ListJpegFiles(jpegFolder, jpegBefore);
   return 0;
 }
 

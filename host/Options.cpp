@@ -5,7 +5,7 @@
 namespace quillon::host {
 
 const char kHostUsage[] =
-    "usage: quillon-host --plugin PATH [--root DIR] [--images 1..1000] [--size 1..2048]\n"
+    "usage: quillon-host --plugin PATH [--root DIR] [--series 1..100] [--images 1..1000] [--size 1..2048]\n"
     "                    [--codepage 932|65001] [--format jpeg|dicom|bitmap] [--answer yes|no]\n"
     "                    [--click Form:Control]... [--idle-ms 0..86400000] [--quiet]\n"
     "                    [--pictures DIR]\n";
@@ -15,7 +15,7 @@ THostOptions ParseHostOptions(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg != "--plugin" && arg != "--root" && arg != "--format" && arg != "--images" && arg != "--size" &&
-        arg != "--codepage")
+        arg != "--codepage" && arg != "--series")
       throw ui::EUsageError("unknown option '" + arg + "'");
     if (i + 1 >= args.size()) throw ui::EUsageError(arg + " needs a value");
     const std::string& value = args[++i];
@@ -29,6 +29,8 @@ THostOptions ParseHostOptions(const std::vector<std::string>& args) {
       o.Format = value;
     } else if (arg == "--images") {
       o.Images = static_cast<int>(ui::NumberOption(arg, value, 1, 1000));
+    } else if (arg == "--series") {
+      o.Series = static_cast<int>(ui::NumberOption(arg, value, 1, 100));
     } else if (arg == "--size") {
       o.Size = static_cast<int>(ui::NumberOption(arg, value, 1, 2048));
     } else {

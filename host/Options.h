@@ -12,7 +12,8 @@ struct THostOptions {
   std::string Plugin;
   std::string Root = "quillon-demo";
   std::string Format;  // jpeg | dicom | bitmap: the autopilot checks it and clicks "実行"
-  int Images = 3;
+  int Images = 3;  // slices per series
+  int Series = 2;
   int Size = 128;
   win::UINT CodePage = 932;
 };

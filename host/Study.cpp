@@ -231,6 +231,10 @@ std::int32_t BuildCtStudy(THostStudy& study, const TStudyOptions& options) {
           recipe.GroupKey = key;
           recipe.GroupNumber = group;
           recipe.Status = options.Status;
+          if (options.MixedWindows && i % 2 == 1) {
+            recipe.WindowLevelC = 50;
+            recipe.WindowWidthC = 350;
+          }
           const bool analysis = i > options.SlicesPerSeries;
           const char* ext = analysis ? ((i - options.SlicesPerSeries) % 2 == 1 ? ".bmp" : ".jpg") : ".dcm";
           recipe.FilePath = folder + "\\IMG" + Padded(i, 4) + ext;

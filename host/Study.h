@@ -56,6 +56,9 @@ struct TStudyOptions {
   bool LeadingNilItem = false;        // a nil item at image index 0
   int AnalysisImages = 0;             // ".bmp"/".jpg" images appended to the last series
   std::int32_t Status = 0;            // Status of every image
+  // Mixed window pairs: odd slices carry a valid pair C (soft tissue, 50 /
+  // 350), which the host shows; the others an invalid one, so pair A shows.
+  bool MixedWindows = false;
 };
 
 class THostStudy {

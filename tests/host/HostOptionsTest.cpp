@@ -13,13 +13,15 @@ using quillon::host::ParseHostOptions;
 
 TEST(HostOptions, AreReadWithTheirRanges) {
   const auto o = ParseHostOptions({"--plugin", "lib.so", "--images", "1000", "--size", "1", "--codepage", "65001",
-                                   "--format", "dicom", "--root", "r"});
+                                   "--format", "dicom", "--root", "r", "--series", "100"});
   EXPECT_EQ(o.Plugin, "lib.so");
   EXPECT_EQ(o.Images, 1000);
   EXPECT_EQ(o.Size, 1);
   EXPECT_EQ(o.CodePage, 65001u);
   EXPECT_EQ(o.Format, "dicom");
   EXPECT_EQ(o.Root, "r");
+  EXPECT_EQ(o.Series, 100);
+  EXPECT_EQ(ParseHostOptions({"--plugin", "p"}).Series, 2);
 }
 
 TEST(HostOptions, BadOnesAreUsageErrors) {
@@ -28,6 +30,7 @@ TEST(HostOptions, BadOnesAreUsageErrors) {
       {{"--images", "4294967299"}, "not '4294967299'"},
       {{"--images", "3x"}, "not '3x'"},
       {{"--size", "-1"}, "--size takes a whole number from 1 to 2048, not '-1'"},
+      {{"--series", "0"}, "--series takes a whole number from 1 to 100, not '0'"},
       {{"--codepage", "1252"}, "--codepage takes 932 or 65001, not '1252'"},
       {{"--codepage", "65001.0"}, "not '65001.0'"},
       {{"--format", "png"}, "--format takes jpeg, dicom or bitmap, not 'png'"},
