@@ -1,5 +1,6 @@
 // Device contexts, device-independent bitmaps and block transfer over the
 // class library's bitmaps.
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
@@ -113,6 +114,12 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
       return nullptr;
     }
     bitCount = info->bmiHeader.biBitCount;
+    // The rows that bits must hold, computed wide: more than any buffer of
+    // the process can hold is no bitmap the caller can have.
+    if (DibRowBytes(width, bitCount) * static_cast<std::uint64_t>(height) > PTRDIFF_MAX) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
   }
 
   std::unique_ptr<HBITMAP__> object;
@@ -127,7 +134,7 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
   }
   if (withPixels) {
     const BYTE* data = static_cast<const BYTE*>(bits);
-    const DWORD rowBytes = DibRowBytes(width, bitCount);
+    const std::size_t rowBytes = static_cast<std::size_t>(DibRowBytes(width, bitCount));
     const DWORD colours = info->bmiHeader.biClrUsed ? info->bmiHeader.biClrUsed : 256;
     for (LONG y = 0; y < height; ++y) {
       const BYTE* in = data + static_cast<std::size_t>(topDown ? y : height - 1 - y) * rowBytes;

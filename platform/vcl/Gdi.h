@@ -65,15 +65,17 @@ struct BITMAPINFO {
   RGBQUAD bmiColors[1];  // the colour table continues past the end
 };
 
-// Bytes of one stored row of a device-independent bitmap.
-constexpr DWORD DibRowBytes(LONG width, WORD bitCount) {
-  return ((static_cast<DWORD>(width) * bitCount + 31u) / 32u) * 4u;
+// Bytes of one stored row of a device-independent bitmap, in 64 bits, so
+// that no width and bit count wrap it; 0 for a width that is not positive.
+constexpr std::uint64_t DibRowBytes(LONG width, WORD bitCount) {
+  return width <= 0 ? 0 : ((static_cast<std::uint64_t>(width) * bitCount + 31u) / 32u) * 4u;
 }
 
 // A 24-bit bitmap of the header's size; with CBM_INIT its pixels are read from
 // bits as described by info. nullptr with ERROR_INVALID_PARAMETER (87) for a
-// format that is not supported or a bad size, ERROR_NOT_ENOUGH_MEMORY (8)
-// when the memory is refused. dc may be nullptr (the screen).
+// format that is not supported or a bad size (one whose pixels no buffer of
+// the process could hold among them), ERROR_NOT_ENOUGH_MEMORY (8) when the
+// memory is refused. dc may be nullptr (the screen).
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                        const BITMAPINFO* info, UINT usage);
 // A memory device context holding a 1 x 1 stock bitmap until another is selected.

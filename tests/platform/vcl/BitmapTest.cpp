@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -270,6 +271,60 @@ TEST_F(BitmapFiles, BadFilesRaiseTheirErrors) {
   data.resize(data.size() - 1);
   EXPECT_THROW(b.LoadFromStream(data), vcl::EInvalidGraphic);
   EXPECT_THROW(small.SaveToFile("C:\\no\\such\\folder\\x.bmp"), vcl::EFCreateError);
+}
+
+// The bytes of a bitmap file with the given header fields, a 256-colour
+// table for 8 bits, and the given pixel bytes.
+std::string BitmapFile(std::int32_t width, std::int32_t height, std::uint16_t bits, const std::string& pixels) {
+  auto put32 = [](std::string& s, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += static_cast<char>(v >> (8 * i));
+  };
+  const std::uint32_t table = bits == 8 ? 1024 : 0;
+  std::string f = "BM";
+  put32(f, 54 + table + static_cast<std::uint32_t>(pixels.size()));
+  put32(f, 0);
+  put32(f, 54 + table);
+  put32(f, 40);
+  put32(f, static_cast<std::uint32_t>(width));
+  put32(f, static_cast<std::uint32_t>(height));
+  f += std::string("\x01\x00", 2) + static_cast<char>(bits) + '\0';
+  for (int i = 0; i < 6; ++i) put32(f, 0);
+  return f + std::string(table, '\x40') + pixels;
+}
+
+// A row size computed in 32 bits wrapped for these widths and let a file of a
+// few bytes claim rows of hundreds of megabytes; no size is taken that the
+// file's bytes do not back.
+TEST(BitmapLoading, SizesThatTheDataCannotBackAreInvalid) {
+  struct TCase {
+    std::int32_t Width, Height;
+    std::uint16_t Bits;
+  };
+  const TCase cases[] = {
+      {0x08000000, 1, 32},  // 4 x 2^27 = 2^32: the row wrapped to 0
+      {0x20000000, 1, 8},   // 2^29 x 8 bits: 0
+      {0x0AAAAAAB, 1, 24},  // 24 x width = 2^32 + 8: a row of 4 bytes
+      {0x60000003, 2, 24},
+      {1, 0x7FFFFFFF, 24},
+      {0x7FFFFFFF, -0x7FFFFFFF, 32},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    TBitmap b;
+    try {
+      b.LoadFromStream(BitmapFile(cases[i].Width, cases[i].Height, cases[i].Bits, std::string(16, '\x7F')));
+      ADD_FAILURE() << "no exception";
+    } catch (const vcl::EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), "Bitmap image is not valid");
+    }
+    EXPECT_TRUE(b.Empty());
+  }
+  // Exactly backed, the same header form loads.
+  TBitmap b;
+  b.LoadFromStream(BitmapFile(3, 2, 24, std::string(24, '\x7F')));
+  EXPECT_EQ(b.Width(), 3);
+  EXPECT_EQ(b.Height(), 2);
+  EXPECT_EQ(b.ScanLine(1)[8], 0x7F);
 }
 
 TEST_F(BitmapFiles, PictureChoosesItsGraphicByExtension) {

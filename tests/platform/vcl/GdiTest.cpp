@@ -73,6 +73,26 @@ TEST(Gdi, GreyDibReachesTheCanvasWithoutShear) {
   EXPECT_EQ(GdiObjectsInUse(), 0u);
 }
 
+// Row sizes are 64-bit: no width and bit count wrap them, and an image whose
+// rows no buffer of the process could hold is refused before it is read.
+TEST(Gdi, DibRowsNeverWrap) {
+  static_assert(DibRowBytes(0x08000000, 32) == 0x20000000ull);
+  static_assert(DibRowBytes(0x20000000, 8) == 0x20000000ull);
+  static_assert(DibRowBytes(0x0AAAAAAB, 24) == 0x20000004ull);
+  static_assert(DibRowBytes(5, 24) == 16 && DibRowBytes(0, 24) == 0 && DibRowBytes(-4, 8) == 0);
+  TGreyDib dib = MakeGreyDib(2, 2, true, Pattern);
+  for (const LONG width : {0x7FFFFFFF, 0x40000000}) {
+    SCOPED_TRACE(width);
+    BITMAPINFOHEADER huge = dib.BitmapInfo()->bmiHeader;
+    huge.biWidth = width;
+    huge.biHeight = 4;
+    SetLastError(0);
+    EXPECT_EQ(CreateDIBitmap(nullptr, &huge, CBM_INIT, dib.Bits.data(), dib.BitmapInfo(), DIB_RGB_COLORS), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+  EXPECT_EQ(GdiObjectsInUse(), 0u);
+}
+
 TEST(Gdi, BadArgumentsFailWithoutEffect) {
   vcl::TBitmap picture;
   picture.SetPixelFormat(vcl::pf24bit);
