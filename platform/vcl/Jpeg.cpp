@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/rtl/SysUtils.h"
+
 extern "C" {
 #include <jpeglib.h>
 #include <jerror.h>
@@ -178,7 +180,9 @@ struct TDecompressJob {
   char Message[JMSG_LENGTH_MAX];
 };
 
-constexpr unsigned long long kMaxDecodedBytes = 1ULL << 30;
+// RunDecompress's answer for a picture beyond the limit (Width and Height
+// hold its decoded size); -1 is libjpeg's error (Message).
+constexpr int kTooLarge = 1;
 
 int RunDecompress(TDecompressJob* job) {
   jpeg_decompress_struct cinfo;
@@ -192,6 +196,8 @@ int RunDecompress(TDecompressJob* job) {
     return -1;
   }
   jpeg_create_decompress(&cinfo);
+  // libjpeg's own whole-picture buffers refuse to grow past the limit.
+  cinfo.mem->max_memory_to_use = static_cast<long>(TJPEGImage::MaxDecodedBytes);
   jpeg_mem_src(&cinfo, job->Data, job->Size);
   jpeg_read_header(&cinfo, TRUE);
   job->ImageWidth = static_cast<int>(cinfo.image_width);
@@ -217,13 +223,18 @@ int RunDecompress(TDecompressJob* job) {
   } else {
     cinfo.out_color_space = JCS_EXT_BGR;
   }
-  jpeg_start_decompress(&cinfo);
+  // The decoded size is known before anything is allocated for the picture.
+  jpeg_calc_output_dimensions(&cinfo);
   job->Width = static_cast<int>(cinfo.output_width);
   job->Height = static_cast<int>(cinfo.output_height);
   job->OutBytes = cinfo.output_components;
-  const unsigned long long bytes = static_cast<unsigned long long>(cinfo.output_width) * cinfo.output_height *
-                                   static_cast<unsigned long long>(cinfo.output_components);
-  if (bytes == 0 || bytes > kMaxDecodedBytes) ERREXIT1(&cinfo, JERR_OUT_OF_MEMORY, 12);
+  const std::uint64_t bytes = std::uint64_t{cinfo.output_width} * cinfo.output_height *
+                              static_cast<std::uint64_t>(cinfo.output_components);
+  if (bytes == 0 || bytes > TJPEGImage::MaxDecodedBytes) {
+    jpeg_destroy_decompress(&cinfo);
+    return kTooLarge;
+  }
+  jpeg_start_decompress(&cinfo);
   unsigned char* pixels = job->Allocate(job->Context, job->Width, job->Height, job->OutBytes);
   if (!pixels) ERREXIT1(&cinfo, JERR_OUT_OF_MEMORY, 13);
   const std::size_t stride = static_cast<std::size_t>(cinfo.output_width) * cinfo.output_components;
@@ -401,7 +412,10 @@ void TJPEGImage::DIBNeeded() {
   job->BestSpeed = FPerformance == jpBestSpeed ? 1 : 0;
   job->Allocate = AllocateDecoded;
   job->Context = picture.get();
-  if (RunDecompress(job.get()) != 0) throw EJPEG(job->Message);
+  const int result = RunDecompress(job.get());
+  if (result == kTooLarge)
+    throw EInvalidGraphic(rtl::Format("JPEG image too large to decode: %d x %d pixels", job->Width, job->Height));
+  if (result != 0) throw EJPEG(job->Message);
   if (job->Quantize) {
     picture->FPalette.resize(static_cast<std::size_t>(job->Colors));
     for (int i = 0; i < job->Colors; ++i) {

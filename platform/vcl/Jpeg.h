@@ -19,7 +19,11 @@
 // progressive) changed: saving then writes those bytes without compressing
 // again, and taking the same picture once more keeps them.
 //
-// libjpeg's errors raise EJPEG (an EInvalidGraphic) with libjpeg's message.
+// A picture whose decoded size passes MaxDecodedBytes is refused with
+// EInvalidGraphic before anything is allocated for it, and libjpeg's own
+// buffers (those of a progressive stream or of the two-pass quantizer, which
+// follow the stream's full size) are held to the same amount; libjpeg's
+// errors raise EJPEG (an EInvalidGraphic) with libjpeg's message.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,6 +39,9 @@ enum TJPEGPerformance { jpBestQuality, jpBestSpeed };
 
 class TJPEGImage : public TGraphic {
  public:
+  // The largest decoded picture: 256 MiB of pixels (9,459 x 9,459 at 24 bits).
+  static constexpr std::uint64_t MaxDecodedBytes = std::uint64_t{1} << 28;
+
   TJPEGImage();
   ~TJPEGImage() override;
 

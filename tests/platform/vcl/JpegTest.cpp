@@ -518,6 +518,65 @@ TEST(Jpeg, LibraryErrorsBecomeGraphicErrorsWithTheLibraryMessage) {
   EXPECT_THROW(j.DIBNeeded(), vcl::EJPEG);
 }
 
+// A stream whose frame header (SOF0 or SOF2) declares another size.
+std::string WithDeclaredSize(std::string data, int width, int height) {
+  for (std::size_t i = 0; i + 8 < data.size(); ++i) {
+    const auto marker = static_cast<unsigned char>(data[i + 1]);
+    if (data[i] == '\xFF' && (marker == 0xC0 || marker == 0xC2)) {
+      data[i + 5] = static_cast<char>(height >> 8);
+      data[i + 6] = static_cast<char>(height);
+      data[i + 7] = static_cast<char>(width >> 8);
+      data[i + 8] = static_cast<char>(width);
+      return data;
+    }
+  }
+  ADD_FAILURE() << "no frame header";
+  return data;
+}
+
+// A header may declare a picture far larger than the data: the decoded size
+// (or what libjpeg itself would hold for a progressive stream) is checked
+// before anything is allocated, and refused with the graphic error.
+TEST(Jpeg, PicturesBeyondTheDecodingLimitAreRefusedBeforeAllocating) {
+  auto picture = Gradient(16, 16);
+  const std::string baseline = WithDeclaredSize(ReferenceCompress(*picture, 90, false, false), 65500, 65500);
+  const std::string progressive = WithDeclaredSize(ReferenceCompress(*picture, 90, false, true), 12000, 12000);
+  struct TCase {
+    const std::string* Data;
+    vcl::TJPEGScale Scale;
+    vcl::TJPEGPixelFormat Format;
+    const char* Message;  // "" for libjpeg's own
+  };
+  const TCase cases[] = {
+      {&baseline, vcl::jsFullSize, vcl::jf24Bit, "JPEG image too large to decode: 65500 x 65500 pixels"},
+      {&baseline, vcl::jsQuarter, vcl::jf24Bit, "JPEG image too large to decode: 16375 x 16375 pixels"},
+      {&baseline, vcl::jsHalf, vcl::jf8Bit, "JPEG image too large to decode: 32750 x 32750 pixels"},
+      // 1500 x 1500 fits, but the stream's coefficients, which libjpeg keeps
+      // whole for a progressive stream (864 MB), would not.
+      {&progressive, vcl::jsEighth, vcl::jf24Bit, ""},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    TJPEGImage j;
+    j.SetScale(cases[i].Scale);
+    j.SetPixelFormat(cases[i].Format);
+    j.LoadFromStream(*cases[i].Data);
+    try {
+      j.DIBNeeded();
+      ADD_FAILURE() << "no exception";
+    } catch (const vcl::EInvalidGraphic& e) {
+      if (*cases[i].Message != '\0') {
+        EXPECT_EQ(e.Message(), cases[i].Message);
+      }
+    }
+  }
+  // Within the limit a declared size is decoded (the missing data comes out grey).
+  TJPEGImage j;
+  j.LoadFromStream(WithDeclaredSize(ReferenceCompress(*picture, 90, false, false), 1000, 700));
+  EXPECT_EQ(j.Bitmap()->Width(), 1000);
+  EXPECT_EQ(j.Bitmap()->Height(), 700);
+}
+
 TEST(Jpeg, AssignCopiesDataSettingsAndPicture) {
   auto picture = Gradient(20, 10);
   TJPEGImage a;
