@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -36,6 +38,14 @@ using namespace quillon;
 using TClock = std::chrono::steady_clock;
 
 double Seconds(TClock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The processor time of this thread: the work of a step, whatever else the
+// machine runs meanwhile (waiting for the processor or the disk does not count).
+TClock::duration ThreadTime() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
 
 // A host machine in a fresh folder with a study of n slices in one series,
 // the destination E:\Jpeg and the given name-part kinds, and a window that
@@ -87,9 +97,9 @@ class TJpegRunMachine {
  private:
   static win::LRESULT WINAPI Proc(win::HWND wnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
     auto* self = reinterpret_cast<TJpegRunMachine*>(win::GetWindowUserData(wnd));
-    const auto start = TClock::now();
+    const auto start = ThreadTime();
     const win::LRESULT r = self->FHost->HandleMessage(msg, wParam, lParam);
-    self->FHostTime += TClock::now() - start;
+    self->FHostTime += ThreadTime() - start;
     return r;
   }
 
@@ -101,7 +111,7 @@ class TJpegRunMachine {
 };
 
 // The plug-in's work per image in a run of 16 images of 512 x 512 at quality
-// 75: the ticks' time less the host's rendering inside them.
+// 75: the ticks' processor time less the host's rendering inside them.
 void JpegRunPerImage(benchmark::State& state) {
   constexpr int kImages = 16;
   for (auto _ : state) {
@@ -109,9 +119,9 @@ void JpegRunPerImage(benchmark::State& state) {
     TClock::duration plugin{};
     const bool done = machine.Run([&](TDlgExportMain&, const vcl::TNotifyEvent& tick) {
       const auto host = machine.HostTime();
-      const auto start = TClock::now();
+      const auto start = ThreadTime();
       tick(nullptr);
-      plugin += (TClock::now() - start) - (machine.HostTime() - host);
+      plugin += (ThreadTime() - start) - (machine.HostTime() - host);
     });
     if (!done) state.SkipWithError("the run failed");
     state.SetIterationTime(Seconds(plugin) / kImages);
@@ -199,12 +209,12 @@ void JpegPassDirect(benchmark::State& state) {
   const std::string temp = folder.Root() + "/temp.jpg";
   const std::string out = folder.Root() + "/out.jpg";
   for (auto _ : state) {
-    const auto start = TClock::now();
+    const auto start = ThreadTime();
     WriteFile(temp, Compress(picture.data(), 512, 512, 75));
     const std::vector<unsigned char> decoded = Decompress(ReadFile(temp));
     WriteFile(temp, Compress(decoded.data(), 512, 512, 75));
     WriteFile(out, Compress(decoded.data(), 512, 512, 75));
-    state.SetIterationTime(Seconds(TClock::now() - start));
+    state.SetIterationTime(Seconds(ThreadTime() - start));
   }
 }
 
