@@ -292,6 +292,18 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& src) {
   const bool sameFormat = in->BytesPerPixel() == to.BytesPerPixel() &&
                           (to.BytesPerPixel() != 1 || in->Palette() == to.Palette());
   const int bpp = to.BytesPerPixel();
+  if (sameFormat && sw == dw && sh == dh) {
+    // Unscaled: one run of bytes per row, within both pictures.
+    const int dx = src.Left - dest.Left, dy = src.Top - dest.Top;
+    const int left = std::max(clip.Left, -dx), right = std::min(clip.Right, in->Width() - dx);
+    const int top = std::max(clip.Top, -dy), bottom = std::min(clip.Bottom, in->Height() - dy);
+    for (int y = top; left < right && y < bottom; ++y)
+      std::memcpy(to.ScanLine(y) + static_cast<std::size_t>(left) * bpp,
+                  in->ScanLine(y + dy) + static_cast<std::size_t>(left + dx) * bpp,
+                  static_cast<std::size_t>(right - left) * bpp);
+    to.NotifyChanged();
+    return;
+  }
   std::vector<int> columns(static_cast<std::size_t>(clip.Width()));
   for (int x = clip.Left; x < clip.Right; ++x) {
     columns[static_cast<std::size_t>(x - clip.Left)] =
