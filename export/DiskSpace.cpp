@@ -191,6 +191,7 @@ void TDlgExportMain::RadioBtnExpTypeClick(vcl::TObject* Sender) {
   OKBtn->SetEnabled(fits);
   if (kind == FormatDicom) RadioBtnDicm->SetEnabled(fits);
   if (kind == FormatBitmap) RadioBtnBmp->SetEnabled(fits);
+  ShowPreview(kind, ImgPreview->Picture()->Bitmap());
 }
 
 void TDlgExportMain::CheckAllFormats(std::int32_t Kind, std::int32_t Count) {

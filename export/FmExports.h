@@ -5,10 +5,11 @@
 // (Lifecycle.cpp: creation, showing and closing; Settings.cpp: the
 // configuration file; SelectionScan.cpp: the selected images and their
 // storage folder; DiskSpace.cpp: the format radios and the disk checks;
-// JpegDestination.cpp: the JPEG destination check; RunControl.cpp: the run
-// button and the start of a run; HostRun.cpp: the DICOM and bitmap run
-// through the host; ImageHeader.cpp: the headers and pixels of new images;
-// Handlers.cpp: the handlers that do nothing yet).
+// JpegDestination.cpp: the JPEG destination check; Previews.cpp: the format
+// previews; RunControl.cpp: the run button and the start of a run;
+// HostRun.cpp: the DICOM and bitmap run through the host; ImageHeader.cpp:
+// the headers and pixels of new images; Handlers.cpp: the handlers that do
+// nothing yet).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -216,6 +217,22 @@ class TDlgExportMain : public vcl::TForm {
   // header) or the typed name, then the number; empty when none is found.
   void MakeJpegFileName(const TImageRecord* Image, TJpegInfo Info, std::string& Name);
 
+  // The format previews (Previews.cpp). ShowPreview draws the preview image
+  // FPreviewIndex as the format Kind (0 DICOM, 1 BITMAP, 2 JPEG; another
+  // value draws nothing) into Target, the bitmap of ImgPreview's picture, at
+  // the preview size; with no exportable image it does nothing. For JPEG it
+  // first fills the name-part texts of FJpegInfo from the preview image.
+  void ShowPreview(std::int32_t Kind, vcl::TBitmap* Target);
+  // The host's DICOM rendering of the image Index (Columns x Rows): its raw
+  // pixels with the annotations burned in, mapped to grey through the window
+  // of Level and Width. Without pixel memory it shows "GlobalAlloc Error" or
+  // "GlobalLock Error" and draws nothing.
+  void PreviewDicomLut(std::int32_t Index, std::int32_t Columns, std::int32_t Rows, std::int32_t Level,
+                       std::int32_t Width, vcl::TBitmap* Target, const TPreviewSize& Size);
+  // The host's picture of the image Index, unchanged.
+  void PreviewBitmap(std::int32_t Index, std::int32_t Columns, std::int32_t Rows, vcl::TBitmap* Target,
+                     const TPreviewSize& Size);
+
   // What ExportProccess hands over: the host's window, image list, context and
   // selection, and the path in the host's temporary area whose drive part is
   // the temporary drive (nullptr: none).
@@ -264,6 +281,8 @@ class TDlgExportMain : public vcl::TForm {
   std::int32_t FPreviewIndex = -1;  // host index of the first exportable image; -1: none
   char FSizeTempPath[256] = {};     // the temporary JPEG file, zero-terminated
   std::unique_ptr<vcl::TBitmap> FSampleBitmap;
+  // The host's first image record once the sample picture has been filled.
+  TImageRecord* FSampleImage = nullptr;
   std::int32_t FAnalysisCount = 0;  // selected images left out as analysis images
   bool FSameDrive = false;          // the format computed last goes to the temporary drive
   // Estimated bytes per image and of the whole export, per format.

@@ -3,12 +3,19 @@
 #include "export/Previews.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "export/FmExports.h"
+#include "imaging/BitmapUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Gdi.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/Memory.h"
+#include "strings/UnMyConsts.h"
 
 namespace quillon {
 namespace {
@@ -30,6 +37,65 @@ struct TTransferHandles {
     if (Grey != nullptr) win::DeleteObject(Grey);
   }
 };
+
+constexpr std::int32_t FormatDicom = 0, FormatBitmap = 1;
+
+// The pixel buffer of a DICOM preview: a block of fixed global memory, locked
+// for its address, unlocked and freed on every way out.
+class TPixelBlock {
+ public:
+  TPixelBlock() = default;
+  TPixelBlock(const TPixelBlock&) = delete;
+  TPixelBlock& operator=(const TPixelBlock&) = delete;
+  ~TPixelBlock() {
+    if (FPixels != nullptr) win::GlobalUnlock(FBlock);
+    if (FBlock != nullptr) win::GlobalFree(FBlock);
+  }
+  // Columns x Rows values; false when the system refuses the block (a
+  // negative or an unrepresentable size is refused as well).
+  bool Allocate(std::int32_t Columns, std::int32_t Rows) {
+    if (Columns < 0 || Rows < 0) return false;
+    const std::uint64_t bytes = std::uint64_t{static_cast<std::uint32_t>(Columns)} * static_cast<std::uint32_t>(Rows) * 2;
+    if (bytes > SIZE_MAX) return false;
+    FBlock = win::GlobalAlloc(win::GMEM_FIXED, static_cast<std::size_t>(bytes));
+    return FBlock != nullptr;
+  }
+  bool Lock() {
+    FPixels = static_cast<std::int16_t*>(win::GlobalLock(FBlock));
+    return FPixels != nullptr;
+  }
+  std::int16_t* Pixels() const { return FPixels; }
+
+ private:
+  win::HGLOBAL FBlock = nullptr;
+  std::int16_t* FPixels = nullptr;
+};
+
+// A working picture of 24 bits per pixel and the given size.
+std::unique_ptr<vcl::TBitmap> WorkingPicture(std::int32_t Columns, std::int32_t Rows) {
+  auto picture = std::make_unique<vcl::TBitmap>();
+  picture->SetPixelFormat(vcl::pf24bit);
+  picture->SetSize(Columns, Rows);
+  return picture;
+}
+
+// Draws a working picture into the preview: as it is when it has the preview
+// size, else resampled to that size, each axis on its own.
+void PresentPicture(vcl::TBitmap& Picture, vcl::TBitmap& Target, const TPreviewSize& Size) {
+  if (Picture.Width() == Size.xSize && Picture.Height() == Size.ySize) {
+    Target.Canvas()->Draw(0, 0, &Picture);
+    return;
+  }
+  const std::unique_ptr<vcl::TBitmap> resampled = ResampleBitmap(&Picture, Size.xSize, Size.ySize);
+  Target.SetWidth(Size.xSize);
+  Target.SetHeight(Size.ySize);
+  Target.Canvas()->Draw(0, 0, resampled.get());
+}
+
+template <class T>
+win::LPARAM AddressOf(T& Record) {
+  return reinterpret_cast<win::LPARAM>(&Record);
+}
 
 }  // namespace
 
@@ -94,6 +160,58 @@ void DrawGreyBits(vcl::TBitmap& Picture, const std::uint8_t* Bits, std::int32_t 
   if (win::SelectObject(handles.Memory, handles.Grey) == nullptr) rtl::RaiseLastOSError();
   if (!win::BitBlt(dc, 0, 0, Picture.Width(), Picture.Height(), handles.Memory, 0, 0, win::SRCCOPY))
     rtl::RaiseLastOSError();
+}
+
+void TDlgExportMain::ShowPreview(std::int32_t Kind, vcl::TBitmap* Target) {
+  if (FSelCount == 0) return;
+  const TImageRecord* image = RecordAt(FPreviewIndex);
+  std::int32_t level = 0, width = 0;
+  PreviewWindowPair(image->WorkHeader, level, width);
+  Target->SetPixelFormat(vcl::pf24bit);
+  Target->SetWidth(FPreviewSize.xSize);
+  Target->SetHeight(FPreviewSize.ySize);
+  switch (Kind) {
+    case FormatDicom:
+      PreviewDicomLut(FPreviewIndex, image->Columns, image->Rows, level, width, Target, FPreviewSize);
+      break;
+    case FormatBitmap: PreviewBitmap(FPreviewIndex, image->Columns, image->Rows, Target, FPreviewSize); break;
+    default: break;
+  }
+}
+
+void TDlgExportMain::PreviewDicomLut(std::int32_t Index, std::int32_t Columns, std::int32_t Rows, std::int32_t Level,
+                                     std::int32_t Width, vcl::TBitmap* Target, const TPreviewSize& Size) {
+  TPixelBlock block;
+  if (!block.Allocate(Columns, Rows)) {
+    vcl::ShowMessage(LoadResString(SGlobalAllocError));
+    return;
+  }
+  if (!block.Lock()) {
+    vcl::ShowMessage(LoadResString(SGlobalLockError));
+    return;
+  }
+  const std::unique_ptr<vcl::TBitmap> picture = WorkingPicture(Columns, Rows);
+
+  // The host puts the raw pixels into the block and draws the annotations
+  // alone, on the background colour, onto the picture.
+  FillRenderRequest(FRenderReq, true, Index, picture->Canvas(), block.Pixels());
+  SendToHost(WM_EXP_RENDER_IMAGE, 0, AddressOf(FRenderReq));
+  BurnOverlay(block.Pixels(), picture.get(), Columns, Rows);
+
+  TWindowLut lut;
+  WindowLut(Level, Width, lut);
+  std::vector<std::uint8_t> grey(GreyRowBytes(Columns) * static_cast<std::size_t>(Rows));
+  GreyPixels(block.Pixels(), Columns, Rows, lut, grey.data());
+  DrawGreyBits(*picture, grey.data(), Columns, Rows);
+  PresentPicture(*picture, *Target, Size);
+}
+
+void TDlgExportMain::PreviewBitmap(std::int32_t Index, std::int32_t Columns, std::int32_t Rows, vcl::TBitmap* Target,
+                                   const TPreviewSize& Size) {
+  const std::unique_ptr<vcl::TBitmap> picture = WorkingPicture(Columns, Rows);
+  FillRenderRequest(FRenderReq, false, Index, picture->Canvas(), nullptr);
+  SendToHost(WM_EXP_RENDER_IMAGE, 0, AddressOf(FRenderReq));
+  PresentPicture(*picture, *Target, Size);
 }
 
 }  // namespace quillon

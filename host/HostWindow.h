@@ -25,7 +25,8 @@ struct TMessageLogEntry {
   std::string Note;  // what the host did, for failure messages
 };
 
-// Scripted answers. Ordinals count the requests of one kind from 1.
+// Scripted answers. Ordinals count the requests of one kind from 1 (and from
+// 1 again after ClearLog).
 struct THostScript {
   // WM_EXP_CHECK_IMAGE: per wParam, the images to leave out.
   std::map<win::WPARAM, std::set<std::int32_t>> LeaveOut;
@@ -67,7 +68,13 @@ class THostWindow {
   THostScript& Script() { return FScript; }
 
   const std::vector<TMessageLogEntry>& Log() const { return FLog; }
-  void ClearLog() { FLog.clear(); }
+  // Empties the log and starts the ordinals of the scripted answers again
+  // from 1, so that a script can count from a point of its choosing (such
+  // as the start of a run, after the previews).
+  void ClearLog() {
+    FLog.clear();
+    FCreations = FRegistrations = FRenders = FSaves = 0;
+  }
   // The messages of the log, in order (for comparing whole conversations).
   std::vector<win::UINT> LoggedMessages() const;
   std::size_t CountOf(win::UINT msg, int wParam = -1) const;

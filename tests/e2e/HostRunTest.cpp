@@ -133,8 +133,9 @@ TEST(HostRun, RollbackMatrixOfEveryStepPositionAndAnswer) {
     AddGroups(host, {2, n});
     const std::int32_t sources = n + 2, firstB = sources + 2;
     host::THostScript& script = host.Window().Script();
-    // The second group's requests are the host's third and later of each kind
-    // (creation, render) or its second (registration, save).
+    // The second group's requests are the run's third and later of each kind
+    // (creation, render) or its second (registration, save); the run counts
+    // from the clearing of the log, after the previews of the format page.
     switch (f.Step) {
       case TStep::Create: script.CreateAnswers[3 + f.Position] = f.Answer; break;
       case TStep::Register: script.RegisterAccept[2] = f.Answer; break;

@@ -244,13 +244,16 @@ TEST(JpegRun, OverwriteNoWaitsForStopAndResumeWhichSearchAfreshYesReplaces) {
     SCOPED_TRACE(yes ? "Yes" : "No");
     TJpegHost t(2);
     const std::string name = TJpegHost::Name(1);
-    t.Host.Window().Script().OnMessage = [&t, name](win::UINT msg, win::WPARAM, win::LPARAM) {
-      if (msg == WM_EXP_RENDER_IMAGE && t.Host.Window().CountOf(WM_EXP_RENDER_IMAGE) == 0)
+    // The run's first rendering, not a preview's before it.
+    bool running = false;
+    t.Host.Window().Script().OnMessage = [&t, &running, name](win::UINT msg, win::WPARAM, win::LPARAM) {
+      if (running && msg == WM_EXP_RENDER_IMAGE && t.Host.Window().CountOf(WM_EXP_RENDER_IMAGE) == 0)
         t.Host.WriteFile("E:\\Jpeg\\" + name, "someone else's");
     };
     int position = -1;
     std::string caption;
     const auto outcome = t.Host.RunExport("RadioBtnJpeg", [&](ui::TScript& s) {
+      s.Do([&](vcl::TCustomForm&) { running = true; }, "the run begins");
       s.Expect(OverwriteQuestion(yes ? win::IDYES : win::IDNO));
       if (yes) return;
       s.WaitUntil(TimerOff, "the tick that asked").Do([&](vcl::TCustomForm& form) {
@@ -329,12 +332,15 @@ TEST(JpegRun, AFileThatCannotBeWrittenWholeIsRemovedAndTheDialogCloses) {
 TEST(JpegRun, AFileThatCannotBeCreatedShowsTheSystemsTextAndCloses) {
   TJpegHost t(2);
   const std::string name = TJpegHost::Name(1);
-  t.Host.Window().Script().OnMessage = [&t, name](win::UINT msg, win::WPARAM, win::LPARAM) {
-    if (msg != WM_EXP_RENDER_IMAGE) return;
+  // The run's renderings, not a preview's before them.
+  bool running = false;
+  t.Host.Window().Script().OnMessage = [&t, &running, name](win::UINT msg, win::WPARAM, win::LPARAM) {
+    if (!running || msg != WM_EXP_RENDER_IMAGE) return;
     t.Host.WriteFile("E:\\Jpeg\\" + name, "read-only");
     win::SetFileAttributesA(("E:\\Jpeg\\" + name).c_str(), win::FILE_ATTRIBUTE_READONLY);
   };
   const auto outcome = t.Host.RunExport("RadioBtnJpeg", [&](ui::TScript& s) {
+    s.Do([&](vcl::TCustomForm&) { running = true; }, "the run begins");
     s.Expect(OverwriteQuestion(win::IDYES))
         .Expect(ErrorBox("アクセスが拒否されました。\nファイル E:\\Jpeg\\" + name + " を作成できません。"));
   });

@@ -1,13 +1,30 @@
-// The pieces of the DICOM preview: the window table, the window pair of the
-// preview image and the grey picture's transfer onto a 24-bit bitmap.
+// The format previews: the window table, the window pair of the preview
+// image and the grey picture's transfer onto a 24-bit bitmap; then the DICOM
+// and BITMAP previews of the reference host's phantom against pictures
+// computed here from the host's own rendering, and the previews' failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "export/FmExports.h"
 #include "export/Previews.h"
+#include "forms/FormResources.h"
+#include "host/HostWindow.h"
+#include "host/Render.h"
+#include "host/Study.h"
+#include "imaging/BitmapUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Headless.h"
+#include "platform/ui/HeadlessGTest.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/Memory.h"
+#include "tests/support/ConfigFolder.h"
 
 namespace quillon {
 namespace {
@@ -139,6 +156,199 @@ TEST(GreyBits, ARefusedBitmapRaisesTheSystemsErrorAndLeavesNoHandle) {
   const unsigned objects = win::GdiObjectsInUse();
   EXPECT_THROW(DrawGreyBits(picture, bits, 0, 1), rtl::EOSError);
   EXPECT_EQ(win::GdiObjectsInUse(), objects);
+}
+
+// The first pixel at which two pictures differ ("x, y: a != b"), or empty
+// when they are equal in size and every pixel.
+std::string PictureDifference(const vcl::TBitmap& Actual, const vcl::TBitmap& Expected) {
+  if (Actual.Width() != Expected.Width() || Actual.Height() != Expected.Height())
+    return "size " + std::to_string(Actual.Width()) + " x " + std::to_string(Actual.Height()) + " != " +
+           std::to_string(Expected.Width()) + " x " + std::to_string(Expected.Height());
+  for (int y = 0; y < Actual.Height(); ++y)
+    for (int x = 0; x < Actual.Width(); ++x)
+      if (Actual.PixelColor(x, y) != Expected.PixelColor(x, y))
+        return std::to_string(x) + ", " + std::to_string(y) + ": " + std::to_string(Actual.PixelColor(x, y)) +
+               " != " + std::to_string(Expected.PixelColor(x, y));
+  return "";
+}
+
+std::unique_ptr<vcl::TBitmap> Picture24(int Columns, int Rows) {
+  auto b = std::make_unique<vcl::TBitmap>();
+  b->SetPixelFormat(vcl::pf24bit);
+  b->SetSize(Columns, Rows);
+  return b;
+}
+
+// What the preview shows of a working picture: itself at 256 x 256, else
+// the resampled picture.
+std::unique_ptr<vcl::TBitmap> AtPreviewSize(std::unique_ptr<vcl::TBitmap> Picture) {
+  if (Picture->Width() == 256 && Picture->Height() == 256) return Picture;
+  return ResampleBitmap(Picture.get(), 256, 256);
+}
+
+// The DICOM preview of an image, computed from the host's rendering: its raw
+// pixels with the annotations of its DICOM form burned in, through the table.
+std::unique_ptr<vcl::TBitmap> ExpectedDicomPreview(const TImageRecord& Image, std::int32_t Level, std::int32_t Width) {
+  const int columns = Image.Columns, rows = Image.Rows;
+  auto annotations = Picture24(columns, rows);
+  host::FillCanvas(*annotations->Canvas(), static_cast<vcl::TColor>(RENDER_DICOM_BACK_COLOR));
+  host::DrawAnnotations(Image, *annotations->Canvas());
+  std::vector<std::int16_t> pixels(Image.Pixels, Image.Pixels + static_cast<std::size_t>(columns) * rows);
+  BurnOverlay(pixels.data(), annotations.get(), columns, rows);
+  TWindowLut lut;
+  WindowLut(Level, Width, lut);
+  auto grey = Picture24(columns, rows);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < columns; ++x) {
+      const vcl::TColor g = LutGrey(lut, pixels[static_cast<std::size_t>(y) * columns + x]);
+      grey->Canvas()->SetPixels(x, y, g | g << 8 | g << 16);
+    }
+  return AtPreviewSize(std::move(grey));
+}
+
+// The BITMAP preview: the host's picture of the image, as it drew it.
+std::unique_ptr<vcl::TBitmap> ExpectedBitmapPreview(const TImageRecord& Image) {
+  auto picture = Picture24(Image.Columns, Image.Rows);
+  host::DrawGreyPicture(Image, *picture->Canvas());
+  host::DrawAnnotations(Image, *picture->Canvas());
+  return AtPreviewSize(std::move(picture));
+}
+
+// The export dialog on a host with a study: the selection scanned, the
+// preview size written, a headless driver that records the boxes.
+class Previews : public testing::Test {
+ protected:
+  void SetUp() override { forms::RegisterFormResources(); }
+
+  // A study whose selection begins with a left-out entry, so that the preview
+  // image is image 1 of the host's list.
+  void Open(int Columns, int Rows) {
+    FDialog.reset();
+    FWindow.reset();
+    FStudy = std::make_unique<host::THostStudy>();
+    host::TSliceRecipe recipe;
+    recipe.Columns = Columns;
+    recipe.Rows = Rows;
+    recipe.FilePath = "D:\\Data\\P0001\\S0001\\1\\IMG0001.dcm";
+    recipe.Status = 1;
+    recipe.WindowLevelC = 40;
+    recipe.WindowWidthC = 400;
+    FStudy->AddImage(recipe);
+    recipe.ImageNumber = "2";
+    FStudy->AddImage(recipe);
+    FStudy->SetSelection({-1, 1, 0});
+    ASSERT_EQ(OpenDialog(), 2);
+  }
+  // The dialog on the study: its host objects, the preview size and the scan
+  // (its result); the host's log starts after the scan.
+  std::int32_t OpenDialog() {
+    FWindow = std::make_unique<host::THostWindow>(*FStudy);
+    FDialog.reset(vcl::CreateForm<TDlgExportMain>(nullptr, "TDLGEXPORTMAIN"));
+    FDialog->StoreHostObjects(FWindow->Handle(), FStudy->Images(), FStudy->Context(), FStudy->Selection(), "C:\\Temp\\");
+    FDialog->WriteMakeBitmap();
+    const std::int32_t count = FDialog->CollectSelection(FStudy->Images(), FStudy->Context(), FStudy->Selection(),
+                                                         FStudy->Context(), FStudy->Selection());
+    FWindow->ClearLog();
+    return count;
+  }
+  vcl::TBitmap* Preview() { return FDialog->ImgPreview->Picture()->Bitmap(); }
+  void Show(std::int32_t Kind) { FDialog->ShowPreview(Kind, Preview()); }
+  // The host's render requests since the log was cleared, as "@index DICOM|picture".
+  std::vector<std::string> Renders() const {
+    std::vector<std::string> renders;
+    for (const auto& e : FWindow->Log()) {
+      if (e.Msg != WM_EXP_RENDER_IMAGE) continue;
+      TRenderRequest r{};
+      std::memcpy(&r, e.Request.data(), std::min(e.Request.size(), sizeof r));
+      renders.push_back("@" + std::to_string(r.SourceIndex) + (r.RawBuffer != nullptr ? " DICOM" : " picture"));
+    }
+    return renders;
+  }
+
+  test::ConfigFolder FMachine;
+  ui::THeadless FUi{ui::GTestReporter};
+  std::unique_ptr<host::THostStudy> FStudy = std::make_unique<host::THostStudy>();
+  std::unique_ptr<host::THostWindow> FWindow;
+  std::unique_ptr<TDlgExportMain> FDialog;
+};
+
+TEST_F(Previews, DicomAndBitmapShowTheHostsRenderingAtThePreviewSize) {
+  // 256 x 256 is drawn as it is; the others are resampled, each axis on its
+  // own; 250 columns make rows whose grey bytes need padding.
+  const struct {
+    int Columns, Rows;
+  } sizes[] = {{256, 256}, {512, 512}, {200, 300}, {250, 256}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.Columns << " x " << size.Rows);
+    Open(size.Columns, size.Rows);
+    const TImageRecord& image = *FStudy->Image(1);
+
+    Show(0);
+    EXPECT_EQ(PictureDifference(*Preview(), *ExpectedDicomPreview(image, 40, 400)), "");
+    Show(1);
+    EXPECT_EQ(PictureDifference(*Preview(), *ExpectedBitmapPreview(image)), "");
+    EXPECT_EQ(Renders(), (std::vector<std::string>{"@1 DICOM", "@1 picture"}));
+    EXPECT_EQ(Preview()->PixelFormat(), vcl::pf24bit);
+  }
+}
+
+TEST_F(Previews, RefusedPixelMemoryShowsItsMessageAndKeepsThePreviousPicture) {
+  const struct {
+    const char* Name;
+    void (*Arm)(unsigned);
+    const char* Message;
+  } cases[] = {
+      {"allocation", win::FailGlobalAllocAt, "GlobalAlloc Error"},
+      {"lock", win::FailGlobalLockAt, "GlobalLock Error"},
+  };
+  Open(64, 64);
+  Show(1);
+  const auto previous = Picture24(256, 256);
+  previous->Canvas()->Draw(0, 0, Preview());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FWindow->ClearLog();
+    const std::size_t blocks = win::GlobalBlocksInUse();
+    const unsigned objects = win::GdiObjectsInUse();
+    const std::size_t boxes = FUi.Boxes().size();
+    FUi.ExpectBox({.Text = c.Message, .Icon = "none", .Buttons = "OK", .Kind = "ShowMessage"});
+    c.Arm(1);
+    Show(0);
+    c.Arm(0);
+    EXPECT_EQ(FUi.Finish(), "");
+    EXPECT_EQ(FUi.Boxes().size(), boxes + 1);
+    EXPECT_TRUE(Renders().empty()) << "nothing is rendered";
+    EXPECT_EQ(PictureDifference(*Preview(), *previous), "");
+    EXPECT_EQ(win::GlobalBlocksInUse(), blocks);
+    EXPECT_EQ(win::GdiObjectsInUse(), objects);
+  }
+}
+
+TEST_F(Previews, AnErrorInsideAPreviewReachesTheCallerWithNothingLeftAllocated) {
+  // A host record without columns: the grey bitmap (DICOM) or the resampler
+  // (BITMAP) refuses it after the block, the picture and the render.
+  Open(64, 64);
+  FStudy->Image(1)->Columns = 0;
+  for (const std::int32_t kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    const std::size_t blocks = win::GlobalBlocksInUse();
+    const unsigned objects = win::GdiObjectsInUse();
+    EXPECT_THROW(Show(kind), rtl::Exception);
+    EXPECT_EQ(win::GlobalBlocksInUse(), blocks);
+    EXPECT_EQ(win::GdiObjectsInUse(), objects);
+  }
+}
+
+TEST_F(Previews, WithoutAnExportableImageNothingIsDrawn) {
+  ASSERT_EQ(OpenDialog(), 0);
+  vcl::TBitmap target;
+  target.SetPixelFormat(vcl::pf8bit);
+  target.SetSize(3, 5);
+  for (const std::int32_t kind : {0, 1, 2}) FDialog->ShowPreview(kind, &target);
+  EXPECT_EQ(target.PixelFormat(), vcl::pf8bit);
+  EXPECT_EQ(target.Width(), 3);
+  EXPECT_EQ(target.Height(), 5);
+  EXPECT_TRUE(FWindow->Log().empty());
 }
 
 }  // namespace
