@@ -125,6 +125,7 @@ std::size_t GreyRowBytes(std::int32_t Columns) { return win::DibRowBytes(Columns
 
 void GreyPixels(const std::int16_t* Pixels, std::int32_t Columns, std::int32_t Rows, const TWindowLut& Lut,
                 std::uint8_t* Bits) {
+  if (Columns <= 0 || Rows <= 0) return;
   const std::size_t columns = static_cast<std::size_t>(Columns);
   const std::size_t rowBytes = GreyRowBytes(Columns);
   for (std::int32_t y = 0; y < Rows; ++y) {
