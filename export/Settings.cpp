@@ -21,6 +21,14 @@ std::string FileNamePart(std::int32_t Kind, const TJpegInfo& Info) {
   }
 }
 
+TJpegSettings TJpegSettings::Loaded() {
+  auto own = std::make_unique<TJpegInfo>();
+  settings::ReadJpegInfo(*own);
+  return TJpegSettings(std::move(own));
+}
+
+std::int32_t TJpegSettings::LoadSaveJpegInfo(std::int32_t Mode) const { return settings::LoadSaveJpegInfo(*FInfo, Mode); }
+
 namespace settings {
 namespace {
 
@@ -54,30 +62,35 @@ void LimitJpegInfo(TJpegInfo& I) {
 
 }  // namespace
 
+void ReadJpegInfo(TJpegInfo& Info) {
+  const std::string& jpeg = LoadResString(SSectJpegInfo);
+  Info.CurrentFolder = win::GetCurrentDir();
+  vcl::TIniFile ini(ConfigFileName());
+  Info.JpegCompress = ini.ReadInteger(jpeg, LoadResString(SKeyJpegCompress), 100);
+  Info.JpegScale = ini.ReadInteger(jpeg, LoadResString(SKeyJpegScale), 0);
+  Info.JpegPixelFormat = ini.ReadInteger(jpeg, LoadResString(SKeyJpegPixelFormat), 0);
+  Info.JpegColorSpace = ini.ReadInteger(jpeg, LoadResString(SKeyJpegColorSpace), 0);
+  Info.JpegDriveName = ini.ReadString(jpeg, LoadResString(SKeyJpegDriveName), "");
+  Info.JpegFileName1 = ini.ReadInteger(jpeg, LoadResString(SKeyJpegFileName1), 0);
+  Info.JpegFileName2 = ini.ReadInteger(jpeg, LoadResString(SKeyJpegFileName2), 1);
+  Info.JpegFileName3 = ini.ReadInteger(jpeg, LoadResString(SKeyJpegFileName3), 2);
+  Info.JpegFileName4 = ini.ReadInteger(jpeg, LoadResString(SKeyJpegFileName4), 3);
+  Info.JpegFileNo = ini.ReadInteger(jpeg, LoadResString(SKeyJpegFileNo), 1);
+  Info.Removable = ini.ReadBool(jpeg, LoadResString(SKeyRemovable), true);
+  LimitJpegInfo(Info);
+}
+
 std::int32_t LoadSaveJpegInfo(TJpegInfo& Info, std::int32_t Mode) {
   const std::string& jpeg = LoadResString(SSectJpegInfo);
   if (Mode == 0) {
-    Info.CurrentFolder = win::GetCurrentDir();
-  } else if (Mode == 1) {
+    ReadJpegInfo(Info);
+  } else {
     // The JPEG dialog's folder list may have moved the working folder; the
     // relative path of the file is taken from the folder recorded at load.
-    win::SetCurrentDir(Info.CurrentFolder);
+    if (Mode == 1) win::SetCurrentDir(Info.CurrentFolder);
+    LimitJpegInfo(Info);
   }
   vcl::TIniFile ini(ConfigFileName());
-  if (Mode == 0) {
-    Info.JpegCompress = ini.ReadInteger(jpeg, LoadResString(SKeyJpegCompress), 100);
-    Info.JpegScale = ini.ReadInteger(jpeg, LoadResString(SKeyJpegScale), 0);
-    Info.JpegPixelFormat = ini.ReadInteger(jpeg, LoadResString(SKeyJpegPixelFormat), 0);
-    Info.JpegColorSpace = ini.ReadInteger(jpeg, LoadResString(SKeyJpegColorSpace), 0);
-    Info.JpegDriveName = ini.ReadString(jpeg, LoadResString(SKeyJpegDriveName), "");
-    Info.JpegFileName1 = ini.ReadInteger(jpeg, LoadResString(SKeyJpegFileName1), 0);
-    Info.JpegFileName2 = ini.ReadInteger(jpeg, LoadResString(SKeyJpegFileName2), 1);
-    Info.JpegFileName3 = ini.ReadInteger(jpeg, LoadResString(SKeyJpegFileName3), 2);
-    Info.JpegFileName4 = ini.ReadInteger(jpeg, LoadResString(SKeyJpegFileName4), 3);
-    Info.JpegFileNo = ini.ReadInteger(jpeg, LoadResString(SKeyJpegFileNo), 1);
-    Info.Removable = ini.ReadBool(jpeg, LoadResString(SKeyRemovable), true);
-  }
-  LimitJpegInfo(Info);
   ini.WriteString(LoadResString(SSectExportInfo), LoadResString(SKeyCurrentFolder), Info.CurrentFolder);
   ini.WriteInteger(jpeg, LoadResString(SKeyJpegCompress), Info.JpegCompress);
   ini.WriteInteger(jpeg, LoadResString(SKeyJpegScale), Info.JpegScale);

@@ -9,6 +9,7 @@
 // size, and the in-memory TMemIniFile (read whole, written back whole) for the
 // conversion of the old name codes and the last export format.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace quillon {
@@ -64,12 +65,45 @@ std::string ConfigFileName();
 // their names with it.
 std::string FileNamePart(std::int32_t Kind, const TJpegInfo& Info);
 
+// The settings record that the JPEG destination dialog edits, with the save
+// it calls on OK. The export dialog hands over one that points at its own
+// record; ExportToJpegFile, which has no export dialog, makes one that holds a
+// record of its own (Loaded). Movable, so that the dialog can keep it for as
+// long as it lives.
+class TJpegSettings {
+ public:
+  // Edits Info, which the caller owns and keeps alive for the dialog's life.
+  explicit TJpegSettings(TJpegInfo& Info) : FInfo(&Info) {}
+  // A record of its own, read from the configuration file with the defaults
+  // and limits of the load (the working folder recorded in CurrentFolder);
+  // nothing is written, and the part texts and the typed name stay empty.
+  static TJpegSettings Loaded();
+
+  TJpegSettings(TJpegSettings&&) noexcept = default;
+  TJpegSettings& operator=(TJpegSettings&&) noexcept = default;
+  TJpegSettings(const TJpegSettings&) = delete;
+  TJpegSettings& operator=(const TJpegSettings&) = delete;
+
+  TJpegInfo& Info() const { return *FInfo; }
+  // The settings routine of the record (mode 1 saves, see settings::LoadSaveJpegInfo).
+  std::int32_t LoadSaveJpegInfo(std::int32_t Mode) const;
+
+ private:
+  explicit TJpegSettings(std::unique_ptr<TJpegInfo> Own) : FOwn(std::move(Own)), FInfo(FOwn.get()) {}
+  std::unique_ptr<TJpegInfo> FOwn;
+  TJpegInfo* FInfo;
+};
+
 namespace settings {
 
-// Mode 0 records the working folder in Info.CurrentFolder and loads the record
-// from the file; mode 1 first returns to Info.CurrentFolder. Both then limit
-// the values to their ranges and write "CurrentFolder" and the JPEG settings
-// back (not "JpegFileName4", not "Removable"). Result 0.
+// Records the working folder in Info.CurrentFolder, reads the stored JPEG
+// settings (each missing key gives its default) and limits them to their
+// ranges; writes nothing.
+void ReadJpegInfo(TJpegInfo& Info);
+
+// Mode 0 reads the record as ReadJpegInfo does; mode 1 first returns to
+// Info.CurrentFolder and limits the values. Both then write "CurrentFolder"
+// and the JPEG settings back (not "JpegFileName4", not "Removable"). Result 0.
 std::int32_t LoadSaveJpegInfo(TJpegInfo& Info, std::int32_t Mode);
 
 // Converts the old four-part name codes of the file FileName, when the section

@@ -132,6 +132,29 @@ TEST(LoadSaveJpegInfo, SaveReturnsToTheRecordedWorkingFolderFirst) {
   EXPECT_FALSE(cfg.Exists("Other/Datas/ComDatas/Quillon.ini"));
 }
 
+TEST(JpegSettings, ARecordOfItsOwnIsReadLimitedAndWritesNothingUntilSaved) {
+  ConfigFolder cfg;
+  const std::string stored = Ini({"[JpegInfo]", "JpegCompress=250", "JpegDriveName=E:\\Photos", "JpegFileNo=0"});
+  cfg.WriteIni(stored);
+  TJpegSettings settings = TJpegSettings::Loaded();
+  TJpegInfo& info = settings.Info();
+  EXPECT_EQ(info.CurrentFolder, "C:\\Host\\Bin");
+  EXPECT_EQ(info.JpegCompress, 100);
+  EXPECT_EQ(info.JpegDriveName, "E:\\Photos");
+  EXPECT_EQ(info.JpegFileNo, 1);
+  EXPECT_EQ(info.JpegFileName2, 1);
+  EXPECT_TRUE(info.PatientNo.empty() && info.StudyNo.empty() && info.SeriesNo.empty() && info.ImageNo.empty());
+  EXPECT_EQ(cfg.ReadIni(), stored);
+  // Moved, it keeps its record; the save is the settings routine's.
+  TJpegSettings moved = std::move(settings);
+  EXPECT_EQ(&moved.Info(), &info);
+  moved.LoadSaveJpegInfo(1);
+  EXPECT_NE(cfg.ReadIni().find("JpegCompress=100\r\n"), std::string::npos);
+  // One that points at a record edits that record.
+  TJpegInfo own;
+  EXPECT_EQ(&TJpegSettings(own).Info(), &own);
+}
+
 TEST(ConvertOldNameCodes, Examples) {
   const struct {
     std::int32_t Old[4];
