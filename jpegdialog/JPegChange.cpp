@@ -1,5 +1,6 @@
-// TJpegSetForm: the published table, construction, and the call that creates,
-// shows and releases the dialog for one picture of the host.
+// TJpegSetForm: the published table, construction, the unit-level values, and
+// the call that creates, shows and releases the dialog for one picture of the
+// host.
 #include "jpegdialog/JPegChange.h"
 
 #include "hostapi/DialogCall.h"
@@ -10,6 +11,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Jpeg.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
@@ -25,6 +27,9 @@ TJpegSetForm* gReleasedDialog = nullptr;
 }  // namespace
 
 TJpegSetForm* JpegSetForm = nullptr;
+std::int32_t LastValidStartNo = 0;
+std::int32_t LastValidQuality = 0;
+std::int32_t FileDeletePending = 0;
 
 // clang-format off
 VCL_PUBLISHED_BEGIN(TJpegSetForm)
@@ -125,7 +130,8 @@ VCL_PUBLISHED_BEGIN(TJpegSetForm)
 VCL_PUBLISHED_END()
 // clang-format on
 
-TJpegSetForm::TJpegSetForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {}
+TJpegSetForm::TJpegSetForm(vcl::TComponent* AOwner, TJpegSettings Settings)
+    : vcl::TForm(AOwner), FSettings(std::move(Settings)) {}
 
 TJpegSetForm::~TJpegSetForm() {
   if (gReleasedDialog == this) gReleasedDialog = nullptr;
@@ -137,8 +143,10 @@ bool ExportToJpegFile(vcl::TCanvas* ImageCanvas, vcl::TCanvas* OverlayCanvas, in
       gReleasedDialog,
       [&](vcl::TApplication* app, TJpegSetForm*& dlg) {
         forms::RegisterFormResources();
-        // No export dialog on this path, and the owner window stays as it is.
-        dlg = vcl::CreateForm<TJpegSetForm>(app, "TJPEGSETFORM");
+        // No export dialog on this path (DlgExportMain may name a released
+        // one): the dialog edits a record of its own, which it frees with
+        // itself. The owner window stays as it is.
+        dlg = vcl::CreateForm<TJpegSetForm>(app, "TJPEGSETFORM", TJpegSettings::Loaded());
         JpegSetForm = dlg;
         dlg->LoadPreviewImage(ImageCanvas, OverlayCanvas, Width, Height, Value);
         return dlg->ShowModal() == vcl::mrOk;

@@ -2,13 +2,27 @@
 // The JPEG destination dialog TJpegSetForm (unit JPegChange): a form built from
 // the description TJPEGSETFORM, in which the user chooses the JPEG destination,
 // the file name or name pattern, the start number, the quality and the
-// decoding options. Its components are published fields and its event
-// handlers published methods.
+// decoding options, with a preview of the picture really compressed at that
+// quality. Its components are published fields and its event handlers
+// published methods; the methods are spread over topic files (Preview.cpp:
+// creation, the picture, the options, quality and start number, closing;
+// FileName.cpp: the name preview and OK; Browser.cpp: showing and the
+// destination browser; Handlers.cpp: folder creation and deletion).
+//
+// The dialog keeps no settings record of its own: it edits the one that its
+// creator hands over (TJpegSettings), and saves it through it on OK.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "export/Settings.h"
 #include "platform/vcl/Forms.h"
 
 namespace vcl {
 class TBevel;
 class TBitBtn;
+class TBitmap;
 class TCanvas;
 class TCheckBox;
 class TComboBox;
@@ -19,6 +33,7 @@ class TFileListBox;
 class TFilterComboBox;
 class TGroupBox;
 class TImage;
+class TJPEGImage;
 class TLabel;
 class TMainMenu;
 class TMenuItem;
@@ -36,7 +51,9 @@ class TJpegSetForm : public vcl::TForm {
   VCL_DECLARE_FORM(TJpegSetForm)
 
  public:
-  explicit TJpegSetForm(vcl::TComponent* AOwner);
+  // Settings: the record that the dialog reads when it is created, edits and
+  // saves on OK; the dialog keeps it until it is freed.
+  TJpegSetForm(vcl::TComponent* AOwner, TJpegSettings Settings);
   ~TJpegSetForm() override;
 
   // Published components.
@@ -137,20 +154,87 @@ class TJpegSetForm : public vcl::TForm {
   void PopupMenuDirlbPopup(vcl::TObject* Sender);
   void JPEGedtKeyUp(vcl::TObject* Sender, vcl::WORD& Key, vcl::TShiftState Shift);
 
-  // Called with the host's picture and its overlay once after creation,
-  // before the dialog is shown; the fifth value is not read. The dialog shows
-  // no preview, so it reads none of them.
+  // The picture and its overlay, once after creation and before the dialog
+  // is shown: the Width x Height pixels of ImageCanvas, every overlay pixel
+  // that is not pure black painted over them, become the picture that the
+  // preview compresses. The fifth value is not read.
   void LoadPreviewImage(vcl::TCanvas* ImageCanvas, vcl::TCanvas* OverlayCanvas, int Width, int Height, int Value);
+
+  // The key test of the quality and start-number edits: a decimal digit, or
+  // a control character other than Enter.
+  static bool IsNumericKey(char Key);
+  // The name preview in Fileedt from the pattern boxes, the start number and
+  // Info's part texts; a name that the user typed or picked stays as it is.
+  // Always true.
+  bool BuildFileName(TJpegInfo* Info);
+  // OK: the checks of the values, the destination and the name, the save of
+  // the settings, the modal result OK when every check passes, and the final
+  // write of the destination.
+  void CheckAndSave();
+
+  // The destination browser (Browser.cpp).
+  void TrimRemovableDriveNames();
+  // The removable-only setting, the saved destination (into FJpegFolder and
+  // JPEGedt) and the working folder (FStartDir), recorded in the
+  // configuration file; an error is shown and the dialog goes on.
+  bool LoadFolderSettings();
+  // 0 with Folder kept when it exists, or replaced by its drive when that is
+  // ready, or by the first ready drive of the drive list; -1 when no drive
+  // is ready. A folder that names no drive letter (a network path) counts as
+  // not found.
+  std::int32_t FindReadyFolder(std::string& Folder);
+  // The drive test that both dialogs share (quillon::IsDriveReady).
+  static bool IsDriveReady(char Letter);
+
+  // For tests: the picture that the preview compresses, the preview file's
+  // path (empty when it did not fit), the settings and the recorded folders.
+  const vcl::TBitmap& SourceBitmap() const { return *FSourceBitmap; }
+  std::string TempJpegPath() const { return FTempJpegPath.data(); }
+  TJpegSettings& Settings() { return FSettings; }
+  const std::string& StartDir() const { return FStartDir; }
+  bool UseTypedName() const { return FUseTypedName; }
+
+ private:
+  // Compresses the picture at the compressor's quality into the preview file
+  // and shows it decoded with the options; a file that cannot be written or
+  // read is reported with its name, and the preview stays empty.
+  void WritePreview();
+  // The decoding options of the boxes onto the preview's JPEG graphic.
+  void ApplyDecodingOptions();
+  // Both drive combos without selection, both lists without rows.
+  void EmptyBrowser();
+  // The pop-up menus on the lists and the new-folder command, or neither.
+  void AttachBrowserMenus(bool Attach);
+  // The folder that OK checks and stores: the folder edit's text without a
+  // trailing backslash (a drive's root keeps it).
+  std::string CheckedFolder() const;
+
+  TJpegSettings FSettings;
+  std::unique_ptr<vcl::TBitmap> FSourceBitmap;
+  std::unique_ptr<vcl::TJPEGImage> FJpegImage;
+  std::array<char, 256> FTempJpegPath{};  // zero-terminated; all zero when the path did not fit
+  bool FUseTypedName = false;             // Fileedt holds a name typed or picked by the user
+  std::string FStartDir;                  // working folder recorded when shown
+  std::string FJpegFolder;                // destination read from the configuration file
 };
 
 // The dialog that a caller created last (it names a released dialog after
-// the call).
+// the call). The dialog's own operations do not use it.
 extern TJpegSetForm* JpegSetForm;
 
+// Kept across the dialogs of the process: the last start number and the
+// last quality that passed their checks (OK offers to restore them), and a
+// file deletion whose re-read of the file list has not yet reset it.
+extern std::int32_t LastValidStartNo;
+extern std::int32_t LastValidQuality;
+extern std::int32_t FileDeletePending;
+
 // The JPEG destination dialog for one picture that the host has drawn; the
-// body of the exported function. True when the dialog closed with OK. No
-// error leaves it: an error is shown by the application's error display, the
-// dialog is released and the working folder restored.
+// body of the exported function. It edits a settings record of its own,
+// loaded from the configuration file and saved on OK, never an export
+// dialog's. True when the dialog closed with OK. No error leaves it: an
+// error is shown by the application's error display, the dialog is released
+// and the working folder restored.
 bool ExportToJpegFile(vcl::TCanvas* ImageCanvas, vcl::TCanvas* OverlayCanvas, int Width, int Height,
                       int Value) noexcept;
 

@@ -18,6 +18,9 @@
 //
 //   auto* dlg = vcl::CreateForm<TMyDialog>(vcl::Application(), "TMYDIALOG");
 //
+// Arguments after the resource name go to the form's constructor, after its
+// owner, so that what OnCreate reads is there before it runs.
+//
 // CreateForm constructs the form, reads its description (components bound by
 // name to the published fields, events bound by handler name to the
 // published methods with the event's exact signature), runs Loaded, then
@@ -33,6 +36,7 @@
 #include <string>
 #include <typeindex>
 #include <typeinfo>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -305,9 +309,10 @@ class TForm : public TCustomForm {
 // description (the form is then left half made: CreateForm frees it).
 void InitForm(TCustomForm* form, const std::string& resourceName);
 
-template <class T>
-T* CreateForm(TComponent* owner, const std::string& resourceName) {
-  std::unique_ptr<T> form(new T(owner));
+// Further arguments go to the form's constructor after the owner.
+template <class T, class... TArgs>
+T* CreateForm(TComponent* owner, const std::string& resourceName, TArgs&&... args) {
+  std::unique_ptr<T> form(new T(owner, std::forward<TArgs>(args)...));
   InitForm(form.get(), resourceName);
   return form.release();  // owned by owner (or by the caller when owner is nullptr)
 }

@@ -201,7 +201,8 @@ TEST_F(FormDescriptions, ExportDialogAsCreated) {
 
 TEST_F(FormDescriptions, JpegDialogAsCreated) {
   forms::RegisterFormResources();
-  std::unique_ptr<TJpegSetForm> d(vcl::CreateForm<TJpegSetForm>(nullptr, "TJPEGSETFORM"));
+  TJpegInfo info;  // all zero: the edits keep their lowest values
+  std::unique_ptr<TJpegSetForm> d(vcl::CreateForm<TJpegSetForm>(nullptr, "TJPEGSETFORM", TJpegSettings(info)));
   EXPECT_EQ(d->Caption(), LoadResString(SDlgJpegCaption));
   EXPECT_EQ(d->Width(), 787);
   EXPECT_EQ(d->Height(), 901);
@@ -232,7 +233,9 @@ TEST_F(FormDescriptions, JpegDialogAsCreated) {
   EXPECT_EQ(d->FilterComboBox1->Filter(), LoadResString(SJpegFilter));
   EXPECT_EQ(d->FilterPanel->Height(), 24);
   EXPECT_TRUE(d->JPEGedt->ReadOnly());
-  EXPECT_EQ(d->Fileedt->Text(), LoadResString(SJpgTypedMask));
+  // The description's "*.jpg" gives way to the name that creation builds
+  // while the pattern boxes have no selection yet.
+  EXPECT_EQ(d->Fileedt->Text(), "1" + LoadResString(SJpegFileExt));
   EXPECT_FALSE(d->Edit1->Visible());
   EXPECT_EQ(d->Edit1->Text(), LoadResString(SNewFolderName));
   EXPECT_EQ(d->Edit1->BoundsRect(), vcl::Bounds(0, 24, 85, 20));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/vcl/Jpeg.h"
+#include "tests/support/Libjpeg.h"
 #include "tests/platform/vcl/TempDrive.h"
 
 extern "C" {
@@ -20,6 +21,7 @@ namespace {
 
 using vcl::TBitmap;
 using vcl::TJPEGImage;
+using quillon::test::ReferenceCompress;
 using win::BYTE;
 
 std::unique_ptr<TBitmap> Gradient(int w, int h) {
@@ -44,49 +46,9 @@ struct THeader {
 };
 
 THeader ReadHeader(const std::string& data) {
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-  jpeg_read_header(&cinfo, TRUE);
-  THeader h{static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height), cinfo.num_components,
-            cinfo.saw_JFIF_marker != 0, cinfo.progressive_mode != 0};
-  jpeg_destroy_decompress(&cinfo);
-  return h;
-}
-
-// libjpeg's defaults with the quality on baseline tables, straight from the library.
-std::string ReferenceCompress(const TBitmap& b, int quality, bool grey, bool progressive,
-                              J_COLOR_SPACE in = JCS_EXT_BGR, int components = 3) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &out, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(b.Width());
-  cinfo.image_height = static_cast<JDIMENSION>(b.Height());
-  cinfo.input_components = components;
-  cinfo.in_color_space = in;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  if (grey) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
-  if (progressive) jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<BYTE> row(static_cast<std::size_t>(b.Width() * components));
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const BYTE* src = b.ScanLine(static_cast<int>(cinfo.next_scanline));
-    for (int x = 0; x < b.Width() * components; ++x) row[static_cast<std::size_t>(x)] = src[x % (3 * b.Width())];
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&cinfo, &r, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string s(reinterpret_cast<char*>(out), size);
-  std::free(out);
-  return s;
+  quillon::test::TReferenceDecoder d(data);
+  return THeader{static_cast<int>(d.Info.image_width), static_cast<int>(d.Info.image_height), d.Info.num_components,
+                 d.Info.saw_JFIF_marker != 0, d.Info.progressive_mode != 0};
 }
 
 TEST(Jpeg, CompressesWithTheLibraryDefaultsAndTheSettings) {
