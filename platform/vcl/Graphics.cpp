@@ -176,18 +176,34 @@ void TGraphic::Changed() {
   if (OnChange) OnChange(this);
 }
 
-void TGraphic::LoadFromFile(const std::string& fileName) {
+std::string TGraphic::ReadGraphicFile(const std::string& fileName) {
+  // Read whole into room of the file's size, made once.
+  const win::HANDLE file = win::CreateFileA(fileName.c_str(), win::GENERIC_READ, win::FILE_SHARE_READ | win::FILE_SHARE_WRITE,
+                                            nullptr, win::OPEN_EXISTING, 0, nullptr);
+  if (file == win::INVALID_HANDLE_VALUE) throw EFOpenError(FileOpenErrorMessage(fileName, win::GetLastError()));
+  win::DWORD high = 0;
+  const win::DWORD size = win::GetFileSize(file, &high);
   std::string data;
-  if (!win::ReadWholeFile(fileName, data)) throw EFOpenError(FileOpenErrorMessage(fileName, win::GetLastError()));
-  LoadFromStream(data);
+  bool ok = high == 0 && size != 0xFFFFFFFFu && size < 0x80000000u;
+  if (ok) {
+    data.resize(size);
+    std::size_t done = 0;
+    while (ok && done < data.size()) {
+      win::DWORD got = 0;
+      ok = win::ReadFile(file, data.data() + done, static_cast<win::DWORD>(data.size() - done), &got, nullptr) != 0;
+      if (got == 0) break;
+      done += got;
+    }
+    data.resize(done);
+  }
+  win::CloseHandle(file);
+  if (!ok) throw EReadError("Stream read error");
+  return data;
 }
 
-void TGraphic::SaveToFile(const std::string& fileName) {
-  std::string data;
-  SaveToStream(data);
-  // As the class library's file stream writes it: the file is made anew (an
-  // existing one is emptied in place), then written; a failed write leaves
-  // what was written.
+void TGraphic::WriteGraphicFile(const std::string& fileName, const std::string& data) {
+  // The file is made anew (an existing one is emptied in place), then
+  // written; a failed write leaves what was written.
   const win::HANDLE file = win::CreateFileA(fileName.c_str(), win::GENERIC_WRITE, 0, nullptr, win::CREATE_ALWAYS,
                                             win::FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == win::INVALID_HANDLE_VALUE) throw EFCreateError(FileCreateErrorMessage(fileName, win::GetLastError()));
@@ -196,6 +212,15 @@ void TGraphic::SaveToFile(const std::string& fileName) {
                                    written == data.size());
   win::CloseHandle(file);
   if (!ok) throw EWriteError("Stream write error");
+}
+
+void TGraphic::LoadFromFile(const std::string& fileName) { LoadFromStream(ReadGraphicFile(fileName)); }
+
+void TGraphic::SaveToFile(const std::string& fileName) {
+  // The picture is made before the file is touched.
+  std::string data;
+  SaveToStream(data);
+  WriteGraphicFile(fileName, data);
 }
 
 // ---- TPicture ----

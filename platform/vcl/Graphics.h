@@ -249,6 +249,13 @@ class TGraphic : public TPersistent {
 
  protected:
   void Changed();
+  // A file's bytes (EFOpenError when it cannot be opened, EReadError when
+  // reading fails).
+  static std::string ReadGraphicFile(const std::string& fileName);
+  // The file made anew with these bytes, as the class library's file stream
+  // writes it (EFCreateError when it cannot be made, EWriteError when
+  // writing fails).
+  static void WriteGraphicFile(const std::string& fileName, const std::string& data);
 
  private:
   bool FModified = false;

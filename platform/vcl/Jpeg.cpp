@@ -4,6 +4,8 @@
 // that message into an exception.
 #include "platform/vcl/Jpeg.h"
 
+#include "platform/vcl/PixelStore.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -46,10 +48,12 @@ void SetMessage(char* to, const char* text) {
   std::snprintf(to, JMSG_LENGTH_MAX, "%s", text);
 }
 
-// A growing output buffer of malloc'd memory that the job always knows.
+// The output buffer: first the caller's, then, should the data outgrow it, a
+// growing buffer of malloc'd memory that the job always knows.
 struct TMemoryDestination {
   jpeg_destination_mgr Manager;
   unsigned char** Buffer;
+  int* Owned;               // whether *Buffer is malloc'd (else the caller's)
   unsigned long* Size;      // bytes written, valid after term
   unsigned long Capacity;
 };
@@ -63,8 +67,16 @@ void InitDestination(j_compress_ptr cinfo) {
 boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
   auto* dest = reinterpret_cast<TMemoryDestination*>(cinfo->dest);
   const unsigned long grown = dest->Capacity * 2;
-  auto* bigger = static_cast<unsigned char*>(std::realloc(*dest->Buffer, grown));
-  if (!bigger) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);
+  unsigned char* bigger;
+  if (*dest->Owned) {
+    bigger = static_cast<unsigned char*>(std::realloc(*dest->Buffer, grown));
+    if (!bigger) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);
+  } else {
+    bigger = static_cast<unsigned char*>(std::malloc(grown));
+    if (!bigger) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);
+    std::memcpy(bigger, *dest->Buffer, dest->Capacity);
+    *dest->Owned = 1;
+  }
   *dest->Buffer = bigger;
   dest->Manager.next_output_byte = bigger + dest->Capacity;
   dest->Manager.free_in_buffer = grown - dest->Capacity;
@@ -90,7 +102,10 @@ struct TCompressJob {
   int Quality;
   int Grayscale;
   int Progressive;
-  unsigned char* Out;  // malloc'd; the caller frees it on success
+  unsigned char* First;  // the caller's buffer for the data, of FirstCapacity bytes (at least 1)
+  unsigned long FirstCapacity;
+  unsigned char* Out;    // the data: First, or malloc'd when OutOwned (the caller frees it on success)
+  int OutOwned;
   unsigned long OutSize;
   char Message[JMSG_LENGTH_MAX];
 };
@@ -100,7 +115,8 @@ int RunCompress(TCompressJob* job) {
   jpeg_compress_struct cinfo;
   TJpegError error;
   TMemoryDestination dest;
-  job->Out = nullptr;
+  job->Out = job->First;
+  job->OutOwned = 0;
   job->OutSize = 0;
   cinfo.err = jpeg_std_error(&error.Manager);
   error.Manager.error_exit = ErrorExit;
@@ -108,21 +124,21 @@ int RunCompress(TCompressJob* job) {
   if (setjmp(error.Jump)) {
     SetMessage(job->Message, error.Message);
     jpeg_destroy_compress(&cinfo);
-    std::free(job->Out);
+    if (job->OutOwned) std::free(job->Out);
     job->Out = nullptr;
+    job->OutOwned = 0;
     job->OutSize = 0;
     return -1;
   }
   jpeg_create_compress(&cinfo);
 
-  job->Out = static_cast<unsigned char*>(std::malloc(65536));
-  if (!job->Out) ERREXIT1(&cinfo, JERR_OUT_OF_MEMORY, 11);
   dest.Manager.init_destination = InitDestination;
   dest.Manager.empty_output_buffer = EmptyOutputBuffer;
   dest.Manager.term_destination = TermDestination;
   dest.Buffer = &job->Out;
+  dest.Owned = &job->OutOwned;
   dest.Size = &job->OutSize;
-  dest.Capacity = 65536;
+  dest.Capacity = job->FirstCapacity;
   cinfo.dest = &dest.Manager;
 
   cinfo.image_width = static_cast<JDIMENSION>(job->Width);
@@ -377,7 +393,15 @@ void TJPEGImage::Compress() {
       palette[i][2] = colours[i].rgbRed;
     }
   }
+  // Room for the data as large as the picture's pixels, from the cache of
+  // pixel buffers: the same picture size recurs, and only the pages written
+  // are touched. Only the data of a tiny picture, whose headers alone take
+  // more, outgrows it.
+  const std::size_t room = static_cast<std::size_t>(picture.Width()) * picture.Height() * 3;
+  const std::shared_ptr<TPixelStore> first = TPixelStore::Create(room);
   TCompressJob job{};
+  job.First = first->Bytes();
+  job.FirstCapacity = static_cast<unsigned long>(room);
   job.Pixels = picture.Bits();
   job.PixelBytes = picture.BytesPerPixel();
   job.Palette = palette;
@@ -388,7 +412,7 @@ void TJPEGImage::Compress() {
   job.Grayscale = FGrayscale ? 1 : 0;
   job.Progressive = FProgressiveEncoding ? 1 : 0;
   if (RunCompress(&job) != 0) throw EJPEG(job.Message);
-  std::unique_ptr<unsigned char, TFreeDeleter> out(job.Out);
+  std::unique_ptr<unsigned char, TFreeDeleter> out(job.OutOwned ? job.Out : nullptr);
   FData.assign(reinterpret_cast<const char*>(job.Out), job.OutSize);
   FDataWidth = picture.Width();
   FDataHeight = picture.Height();
@@ -479,7 +503,16 @@ void TJPEGImage::Assign(const TPersistent* source) {
   TPersistent::Assign(source);
 }
 
-void TJPEGImage::LoadFromStream(const std::string& data) {
+void TJPEGImage::LoadFromStream(const std::string& data) { TakeData(data); }
+
+void TJPEGImage::LoadFromFile(const std::string& fileName) { TakeData(ReadGraphicFile(fileName)); }
+
+void TJPEGImage::SaveToFile(const std::string& fileName) {
+  JPEGNeeded();
+  WriteGraphicFile(fileName, FData);
+}
+
+void TJPEGImage::TakeData(std::string data) {
   if (data.empty()) {
     ClearData();
     FBitmap.reset();
@@ -492,7 +525,7 @@ void TJPEGImage::LoadFromStream(const std::string& data) {
   job->HeaderOnly = 1;
   if (RunDecompress(job.get()) != 0) throw EJPEG(job->Message);
   ClearData();
-  FData = data;
+  FData = std::move(data);
   FDataWidth = job->ImageWidth;
   FDataHeight = job->ImageHeight;
   FDataComponents = job->Components;

@@ -93,8 +93,10 @@ class TJPEGImage : public TGraphic {
   // Keeps the data (checking its header) and decodes later; zero bytes give
   // an empty graphic.
   void LoadFromStream(const std::string& data) override;
+  void LoadFromFile(const std::string& fileName) override;
   // Compresses first unless the data is current; an empty picture writes nothing.
   void SaveToStream(std::string& data) override;
+  void SaveToFile(const std::string& fileName) override;
   void Draw(TCanvas& canvas, const TRect& rect) override;
   std::unique_ptr<TGraphic> CreateNew() const override { return std::make_unique<TJPEGImage>(); }
   std::string ClassName() const override { return "TJPEGImage"; }
@@ -108,6 +110,7 @@ class TJPEGImage : public TGraphic {
     bool Progressive;
   };
   void ClearData();
+  void TakeData(std::string data);
   bool DataIsCurrent() const;
   // The decoder's room: the new picture of the bitmap in context.
   static unsigned char* AllocateDecoded(void* context, int width, int height, int outBytes) noexcept;

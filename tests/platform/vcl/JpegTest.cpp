@@ -80,6 +80,22 @@ TEST(Jpeg, CompressesWithTheLibraryDefaultsAndTheSettings) {
   }
 }
 
+// The data of a tiny picture takes more bytes than its pixels (the
+// compressor's first buffer is as large as the pixels) and comes out whole.
+TEST(Jpeg, DataLargerThanThePictureComesOutWhole) {
+  for (auto [w, h] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{16, 16}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    auto picture = Gradient(w, h);
+    TJPEGImage j;
+    j.SetCompressionQuality(100);
+    j.Assign(picture.get());
+    std::string data;
+    j.SaveToStream(data);
+    EXPECT_GT(data.size(), static_cast<std::size_t>(w * h * 3));
+    EXPECT_TRUE(data == ReferenceCompress(*picture, 100, false, false));
+  }
+}
+
 TEST(Jpeg, QualityIsLimitedAndDefaultsToNinety) {
   TJPEGImage j;
   EXPECT_EQ(j.CompressionQuality(), 90);
