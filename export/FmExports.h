@@ -232,6 +232,14 @@ class TDlgExportMain : public vcl::TForm {
   // The host's picture of the image Index, unchanged.
   void PreviewBitmap(std::int32_t Index, std::int32_t Columns, std::int32_t Rows, vcl::TBitmap* Target,
                      const TPreviewSize& Size);
+  // The host's picture of the image Index through the JPEG settings of
+  // FJpegInfo (ApplyJpegSettings with Jpeg, which the caller owns), which
+  // leaves its compressed form in the temporary JPEG file. A decoded picture
+  // narrower or lower than ImgPreview stands at its own size in the top-left
+  // corner, on clBtnShadow. The first JPEG preview of the dialog also draws
+  // the host's picture onto the sample picture.
+  void RenderJpegPreview(std::int32_t Index, std::int32_t Columns, std::int32_t Rows, vcl::TBitmap* Target,
+                         vcl::TJPEGImage* Jpeg, const TPreviewSize& Size);
 
   // What ExportProccess hands over: the host's window, image list, context and
   // selection, and the path in the host's temporary area whose drive part is
@@ -250,6 +258,8 @@ class TDlgExportMain : public vcl::TForm {
   // Read by the JPEG destination dialog and by tests.
   TJpegInfo& JpegInfo() { return FJpegInfo; }
   const TPreviewSize& PreviewSize() const { return FPreviewSize; }
+  // The sample picture of the JPEG settings (512 x 512); nullptr once closed.
+  const vcl::TBitmap* SampleBitmap() const { return FSampleBitmap.get(); }
   // An export run reached its finish sequence.
   bool ExportFinished() const { return FExportFinished; }
 

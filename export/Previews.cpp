@@ -13,7 +13,9 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Gdi.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Jpeg.h"
 #include "platform/win/Memory.h"
 #include "strings/UnMyConsts.h"
 
@@ -38,7 +40,7 @@ struct TTransferHandles {
   }
 };
 
-constexpr std::int32_t FormatDicom = 0, FormatBitmap = 1;
+constexpr std::int32_t FormatDicom = 0, FormatBitmap = 1, FormatJpeg = 2;
 
 // The pixel buffer of a DICOM preview: a block of fixed global memory, locked
 // for its address, unlocked and freed on every way out.
@@ -176,6 +178,13 @@ void TDlgExportMain::ShowPreview(std::int32_t Kind, vcl::TBitmap* Target) {
       PreviewDicomLut(FPreviewIndex, image->Columns, image->Rows, level, width, Target, FPreviewSize);
       break;
     case FormatBitmap: PreviewBitmap(FPreviewIndex, image->Columns, image->Rows, Target, FPreviewSize); break;
+    case FormatJpeg: {
+      // The texts of the JPEG dialog's name preview come from the preview image.
+      FillNamePartTexts(FJpegInfo, image->WorkHeader);
+      vcl::TJPEGImage jpeg;
+      RenderJpegPreview(FPreviewIndex, image->Columns, image->Rows, Target, &jpeg, FPreviewSize);
+      break;
+    }
     default: break;
   }
 }
@@ -213,6 +222,41 @@ void TDlgExportMain::PreviewBitmap(std::int32_t Index, std::int32_t Columns, std
   FillRenderRequest(FRenderReq, false, Index, picture->Canvas(), nullptr);
   SendToHost(WM_EXP_RENDER_IMAGE, 0, AddressOf(FRenderReq));
   PresentPicture(*picture, *Target, Size);
+}
+
+void TDlgExportMain::RenderJpegPreview(std::int32_t Index, std::int32_t Columns, std::int32_t Rows,
+                                       vcl::TBitmap* Target, vcl::TJPEGImage* Jpeg, const TPreviewSize& Size) {
+  const std::unique_ptr<vcl::TBitmap> picture = WorkingPicture(Columns, Rows);
+  FillRenderRequest(FRenderReq, false, Index, picture->Canvas(), nullptr);
+  SendToHost(WM_EXP_RENDER_IMAGE, 0, AddressOf(FRenderReq));
+
+  // The sample picture of the JPEG settings, once per dialog: the host's
+  // rendering in its top-left corner, cut at the sample's size. While the
+  // host's first record is nil every JPEG preview fills it again.
+  if (FSampleImage == nullptr && FSampleBitmap) {
+    FSampleImage = FImages->Image(0);
+    FSampleBitmap->Canvas()->Draw(0, 0, picture.get());
+  }
+
+  // Compressed into the temporary JPEG file and decoded as the export will be.
+  ApplyJpegSettings(picture.get(), Jpeg, FJpegInfo);
+
+  const int width = picture->Width(), height = picture->Height();
+  vcl::TCanvas* canvas = Target->Canvas();
+  if (width == Size.xSize && height == Size.ySize) {
+    canvas->Draw(0, 0, picture.get());
+  } else if (width >= ImgPreview->Width() && height >= ImgPreview->Height()) {
+    const std::unique_ptr<vcl::TBitmap> resampled = ResampleBitmap(picture.get(), Size.xSize, Size.ySize);
+    canvas->Draw(0, 0, resampled.get());
+  } else {
+    // Smaller than the preview: at its own size in the top-left corner, on
+    // the colour of the scroll box around the preview.
+    canvas->Brush()->SetStyle(vcl::bsSolid);
+    canvas->Brush()->SetColor(vcl::clBtnShadow);
+    canvas->FillRect(vcl::Rect(0, 0, Target->Width(), Target->Height()));
+    const std::unique_ptr<vcl::TBitmap> own = ResampleBitmap(picture.get(), width, height);
+    canvas->Draw(0, 0, own.get());
+  }
 }
 
 }  // namespace quillon

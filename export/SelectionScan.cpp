@@ -7,6 +7,8 @@
 #include "export/FmExports.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Jpeg.h"
 #include "platform/vcl/Registry.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Window.h"
@@ -113,6 +115,15 @@ std::int32_t TDlgExportMain::CollectSelection(THostList* Images, THostContext* /
 
       if (FPreviewIndex == -1) FPreviewIndex = index;
       ++FSelCount;
+
+      // The preview image's JPEG rendering fills the sample picture and
+      // leaves the temporary JPEG file, whose size is the JPEG estimate.
+      if (index == FPreviewIndex) {
+        vcl::TJPEGImage jpeg;
+        RenderJpegPreview(FPreviewIndex, image->Columns, image->Rows, ImgPreview->Picture()->Bitmap(), &jpeg,
+                          FPreviewSize);
+        FJpegPerImage = TempJpegSize();
+      }
     }
 
     if (FStorePath.empty() && FPreviewIndex != -1) FStorePath = GetImageFolder(FPreviewIndex);

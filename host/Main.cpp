@@ -188,8 +188,9 @@ int Run(const THostOptions& o, ui::TConsoleOptions console) {
     if (!win::ResolvePath(f.Path, linuxPath, error)) linuxPath = "?";
     std::printf("  saved %s  %s\n", f.Path.c_str(), linuxPath.c_str());
   }
-  for (const auto& p : backend.SavedPictures()) std::printf("  preview %s\n", p.c_str());
   if (o.Format.empty() || o.Format == "jpeg") ListJpegFiles(jpegFolder, jpegBefore);
+  // The pictures that the dialogs' previews showed, as the console saved them.
+  for (const auto& p : backend.SavedPictures()) std::printf("  preview %s\n", p.c_str());
   return 0;
 }
 

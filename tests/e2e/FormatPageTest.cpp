@@ -211,11 +211,11 @@ TEST(FormatPage, TheSavedFormatIsChosenAfterAllThreeWereChecked) {
       {"none saved: DICOM", "", {}, 0, "0.6", true, true, false},
       {"DICOM", "[ExportInfo]\r\nExportType=0\r\n", {}, 0, "0.6", true, true, false},
       {"BITMAP, which does not fit", "[ExportInfo]\r\nExportType=1\r\n", {kStoreNoSpace}, 1, "0.9", false, true, false},
-      {"JPEG, estimated at 0 until its preview",
+      {"JPEG, estimated from its preview: a small JPEG and a tenth",
        "[ExportInfo]\r\nExportType=2\r\n[JpegInfo]\r\nJpegDriveName=E:\\\r\n",
        {},
        2,
-       "0.0",
+       "0.1",
        true,
        true,
        false},
@@ -233,7 +233,7 @@ TEST(FormatPage, TheSavedFormatIsChosenAfterAllThreeWereChecked) {
     SCOPED_TRACE(c.Name);
     const TMachine machine = TMachine()
                                  .With(Drive('D', 10000000, 1600000))
-                                 .With(Drive('E', 1000, 500, true, win::DRIVE_REMOVABLE))
+                                 .With(Drive('E', 1000000, 500000, true, win::DRIVE_REMOVABLE))
                                  .Config(c.Ini);
     const auto page = ShowPage(machine, {Slice("D:\\Data\\1.dcm")}, c.Warnings);
     ASSERT_TRUE(page);
@@ -244,7 +244,7 @@ TEST(FormatPage, TheSavedFormatIsChosenAfterAllThreeWereChecked) {
     EXPECT_EQ(page->BitmapEnabled, c.Bitmap);
     EXPECT_EQ(page->JpegParamEnabled, c.Checked == 2 || c.Checked == -1);
     if (c.Checked == 2) {
-      // The bar of E:, half full, for a need of 0.
+      // The bar of E:, half full, for a need of a few hundred bytes.
       EXPECT_EQ(page->UsageWidth, 111);
       EXPECT_EQ(page->NeedWidth, 112);
     }

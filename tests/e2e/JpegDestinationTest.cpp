@@ -131,7 +131,7 @@ TEST(JpegDestination, ChoosingJpegChecksTheDestinationAgain) {
                                         [](ui::TScript& user) { user.Click("RadioBtnJpeg"); });
   ASSERT_TRUE(page);
   EXPECT_EQ(page->Checked, 2);
-  EXPECT_EQ(page->NeedSize, "0.0");
+  EXPECT_EQ(page->NeedSize, "0.1");  // one small image's JPEG, a tenth added
   EXPECT_TRUE(page->RunEnabled);
   EXPECT_TRUE(page->JpegParamEnabled);
   EXPECT_EQ(SavedDestination(host.ReadFile(kIni)), "E:\\");

@@ -307,8 +307,10 @@ TEST(JpegRun, AFileThatCannotBeWrittenWholeIsRemovedAndTheDialogCloses) {
   TE2EOptions options = EmptyStudyOptions();
   options.Drives.push_back(host::THostDrive{'E', win::DRIVE_REMOVABLE, true, 8u << 20, 6u << 20, ""});
   TJpegHost t(3, 64, "", options);
-  t.Host.Window().Script().OnMessage = [&t](win::UINT msg, win::WPARAM, win::LPARAM) {
-    if (msg != WM_EXP_RENDER_IMAGE || t.Host.Window().CountOf(WM_EXP_RENDER_IMAGE) != 1) return;
+  // The run's second rendering, not a preview's before the run.
+  bool running = false;
+  t.Host.Window().Script().OnMessage = [&t, &running](win::UINT msg, win::WPARAM, win::LPARAM) {
+    if (!running || msg != WM_EXP_RENDER_IMAGE || t.Host.Window().CountOf(WM_EXP_RENDER_IMAGE) != 1) return;
     std::uint64_t free = 0;
     ASSERT_TRUE(win::GetDiskFreeSpaceExA("E:\\", &free, nullptr, nullptr));
     // Leave 100 bytes: the file's data stops in the middle.
@@ -317,6 +319,7 @@ TEST(JpegRun, AFileThatCannotBeWrittenWholeIsRemovedAndTheDialogCloses) {
   };
   const std::string path = "E:\\Jpeg\\" + TJpegHost::Name(2);
   const auto outcome = t.Host.RunExport("RadioBtnJpeg", [&](ui::TScript& s) {
+    s.Do([&](vcl::TCustomForm&) { running = true; }, "the run begins");
     s.Expect(ErrorBox("ファイル " + win::Utf8FromAnsi(path) + " を作成できません。"));
   });
   EXPECT_EQ(outcome.Failures, "");

@@ -45,8 +45,8 @@ TEST(FormatPreviews, EachFormatClickDrawsItsPreviewOfTheFirstExportableImage) {
   ASSERT_TRUE(host.LoadPlugin(PluginPath())) << host.Plugin().Error();
   // The analysis image is passed over: image 1 is the preview image.
   host.AddImages({TestImage("D:\\a\\0.bmp"), TestImage("D:\\a\\1.dcm"), TestImage("D:\\a\\2.dcm")});
-  host.WriteFile(kIni, "[ExportInfo]\r\nExportType=0\r\n");
-  std::unique_ptr<vcl::TBitmap> dicom, bitmap, dicomAgain;
+  host.WriteFile(kIni, "[ExportInfo]\r\nExportType=0\r\n[JpegInfo]\r\nJpegDriveName=E:\\Jpeg\r\n");
+  std::unique_ptr<vcl::TBitmap> dicom, bitmap, dicomAgain, jpeg;
   std::vector<std::string> rendersAtShow;
   const auto page = host.ShowFormatPage({}, true, [&](ui::TScript& user) {
     user.Do([&](vcl::TCustomForm& form) {
@@ -56,17 +56,25 @@ TEST(FormatPreviews, EachFormatClickDrawsItsPreviewOfTheFirstExportableImage) {
         .Click("RadioBtnBmp")
         .Do([&](vcl::TCustomForm& form) { bitmap = ShownPreview(form); })
         .Click("RadioBtnDicm")
-        .Do([&](vcl::TCustomForm& form) { dicomAgain = ShownPreview(form); });
+        .Do([&](vcl::TCustomForm& form) { dicomAgain = ShownPreview(form); })
+        .Click("RadioBtnJpeg")
+        .Do([&](vcl::TCustomForm& form) { jpeg = ShownPreview(form); });
   });
   ASSERT_TRUE(page);
-  EXPECT_EQ(rendersAtShow, (std::vector<std::string>{"@1 DICOM"}));
-  EXPECT_EQ(Renders(host.Window()), (std::vector<std::string>{"@1 DICOM", "@1 picture", "@1 DICOM"}));
-  ASSERT_TRUE(dicom && bitmap && dicomAgain);
+  // The scan's JPEG rendering (for the estimate and the sample picture), then
+  // the click of the saved format.
+  EXPECT_EQ(rendersAtShow, (std::vector<std::string>{"@1 picture", "@1 DICOM"}));
+  EXPECT_EQ(Renders(host.Window()),
+            (std::vector<std::string>{"@1 picture", "@1 DICOM", "@1 picture", "@1 DICOM", "@1 picture"}));
+  ASSERT_TRUE(dicom && bitmap && dicomAgain && jpeg);
   EXPECT_EQ(dicom->Width(), 256);
   EXPECT_EQ(dicom->Height(), 256);
   EXPECT_EQ(dicom->PixelFormat(), vcl::pf24bit);
   EXPECT_FALSE(SamePicture(*dicom, *bitmap)) << "the BITMAP click draws its own preview";
   EXPECT_TRUE(SamePicture(*dicom, *dicomAgain)) << "the DICOM click draws the same preview again";
+  EXPECT_FALSE(SamePicture(*jpeg, *dicom)) << "the JPEG click draws its own preview";
+  EXPECT_EQ(jpeg->Width(), 256);
+  EXPECT_EQ(jpeg->Height(), 256);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/ui/HeadlessGTest.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Jpeg.h"
 #include "platform/win/Memory.h"
 #include "tests/support/ConfigFolder.h"
 
@@ -206,12 +208,30 @@ std::unique_ptr<vcl::TBitmap> ExpectedDicomPreview(const TImageRecord& Image, st
   return AtPreviewSize(std::move(grey));
 }
 
-// The BITMAP preview: the host's picture of the image, as it drew it.
-std::unique_ptr<vcl::TBitmap> ExpectedBitmapPreview(const TImageRecord& Image) {
+
+// The host's picture of an image at its own size.
+std::unique_ptr<vcl::TBitmap> HostPicture(const TImageRecord& Image) {
   auto picture = Picture24(Image.Columns, Image.Rows);
   host::DrawGreyPicture(Image, *picture->Canvas());
   host::DrawAnnotations(Image, *picture->Canvas());
-  return AtPreviewSize(std::move(picture));
+  return picture;
+}
+
+// The JPEG preview: the host's picture through the settings pass, drawn as it
+// is at the preview size, resampled when at least as large as the preview,
+// else at its own size in the top-left corner on the scroll box's colour.
+std::unique_ptr<vcl::TBitmap> ExpectedJpegPreview(TDlgExportMain& Dialog, const TImageRecord& Image) {
+  auto decoded = HostPicture(Image);
+  vcl::TJPEGImage jpeg;
+  Dialog.ApplyJpegSettings(decoded.get(), &jpeg, Dialog.JpegInfo());
+  const int w = decoded->Width(), h = decoded->Height();
+  if (w == 256 && h == 256) return decoded;
+  if (w >= 256 && h >= 256) return ResampleBitmap(decoded.get(), 256, 256);
+  auto shown = Picture24(256, 256);
+  shown->Canvas()->Brush()->SetColor(vcl::clBtnShadow);
+  shown->Canvas()->FillRect(vcl::Rect(0, 0, 256, 256));
+  shown->Canvas()->Draw(0, 0, ResampleBitmap(decoded.get(), w, h).get());
+  return shown;
 }
 
 // The export dialog on a host with a study: the selection scanned, the
@@ -221,8 +241,10 @@ class Previews : public testing::Test {
   void SetUp() override { forms::RegisterFormResources(); }
 
   // A study whose selection begins with a left-out entry, so that the preview
-  // image is image 1 of the host's list.
-  void Open(int Columns, int Rows) {
+  // image is image 1 of the host's list; item 0 is an image too, or nil.
+  // Edit changes the preview image's recipe.
+  void Open(int Columns, int Rows, bool NilFirst = false,
+            const std::function<void(host::TSliceRecipe&)>& Edit = nullptr) {
     FDialog.reset();
     FWindow.reset();
     FStudy = std::make_unique<host::THostStudy>();
@@ -233,11 +255,15 @@ class Previews : public testing::Test {
     recipe.Status = 1;
     recipe.WindowLevelC = 40;
     recipe.WindowWidthC = 400;
-    FStudy->AddImage(recipe);
+    if (NilFirst)
+      FStudy->AddNil();
+    else
+      FStudy->AddImage(recipe);
     recipe.ImageNumber = "2";
+    if (Edit) Edit(recipe);
     FStudy->AddImage(recipe);
     FStudy->SetSelection({-1, 1, 0});
-    ASSERT_EQ(OpenDialog(), 2);
+    ASSERT_EQ(OpenDialog(), NilFirst ? 1 : 2);
   }
   // The dialog on the study: its host objects, the preview size and the scan
   // (its result); the host's log starts after the scan.
@@ -248,6 +274,7 @@ class Previews : public testing::Test {
     FDialog->WriteMakeBitmap();
     const std::int32_t count = FDialog->CollectSelection(FStudy->Images(), FStudy->Context(), FStudy->Selection(),
                                                          FStudy->Context(), FStudy->Selection());
+    FScanRenders = Renders();
     FWindow->ClearLog();
     return count;
   }
@@ -270,6 +297,7 @@ class Previews : public testing::Test {
   std::unique_ptr<host::THostStudy> FStudy = std::make_unique<host::THostStudy>();
   std::unique_ptr<host::THostWindow> FWindow;
   std::unique_ptr<TDlgExportMain> FDialog;
+  std::vector<std::string> FScanRenders;  // the render requests of the scan
 };
 
 TEST_F(Previews, DicomAndBitmapShowTheHostsRenderingAtThePreviewSize) {
@@ -286,7 +314,7 @@ TEST_F(Previews, DicomAndBitmapShowTheHostsRenderingAtThePreviewSize) {
     Show(0);
     EXPECT_EQ(PictureDifference(*Preview(), *ExpectedDicomPreview(image, 40, 400)), "");
     Show(1);
-    EXPECT_EQ(PictureDifference(*Preview(), *ExpectedBitmapPreview(image)), "");
+    EXPECT_EQ(PictureDifference(*Preview(), *AtPreviewSize(HostPicture(image))), "");
     EXPECT_EQ(Renders(), (std::vector<std::string>{"@1 DICOM", "@1 picture"}));
     EXPECT_EQ(Preview()->PixelFormat(), vcl::pf24bit);
   }
@@ -326,10 +354,11 @@ TEST_F(Previews, RefusedPixelMemoryShowsItsMessageAndKeepsThePreviousPicture) {
 
 TEST_F(Previews, AnErrorInsideAPreviewReachesTheCallerWithNothingLeftAllocated) {
   // A host record without columns: the grey bitmap (DICOM) or the resampler
-  // (BITMAP) refuses it after the block, the picture and the render.
+  // (BITMAP, JPEG after its settings pass) refuses it after the block, the
+  // pictures and the render.
   Open(64, 64);
   FStudy->Image(1)->Columns = 0;
-  for (const std::int32_t kind : {0, 1}) {
+  for (const std::int32_t kind : {0, 1, 2}) {
     SCOPED_TRACE(kind);
     const std::size_t blocks = win::GlobalBlocksInUse();
     const unsigned objects = win::GdiObjectsInUse();
@@ -349,6 +378,93 @@ TEST_F(Previews, WithoutAnExportableImageNothingIsDrawn) {
   EXPECT_EQ(target.Width(), 3);
   EXPECT_EQ(target.Height(), 5);
   EXPECT_TRUE(FWindow->Log().empty());
+}
+
+TEST_F(Previews, JpegShowsTheDecodedPictureResampledOnlyWhenItFillsThePreview) {
+  const struct {
+    const char* Name;
+    int Columns, Rows, Scale, PixelFormat, ColorSpace;
+  } cases[] = {
+      {"full size of 512: resampled", 512, 512, 0, 0, 0},
+      {"half of 512: drawn as it is", 512, 512, 1, 0, 0},
+      {"a quarter: small on the shadow", 512, 512, 2, 0, 0},
+      {"an eighth: small on the shadow", 512, 512, 3, 0, 0},
+      {"wide and low: its left part at its own size", 512, 200, 0, 0, 0},
+      {"the preview size at full size", 256, 256, 0, 0, 0},
+      {"8 bits and grey, resampled from its palette", 300, 300, 0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open(c.Columns, c.Rows);
+    TJpegInfo& info = FDialog->JpegInfo();
+    info.JpegCompress = 75;
+    info.JpegScale = c.Scale;
+    info.JpegPixelFormat = c.PixelFormat;
+    info.JpegColorSpace = c.ColorSpace;
+    Show(2);
+    EXPECT_EQ(Renders(), (std::vector<std::string>{"@1 picture"}));
+    EXPECT_EQ(PictureDifference(*Preview(), *ExpectedJpegPreview(*FDialog, *FStudy->Image(1))), "");
+  }
+}
+
+TEST_F(Previews, TheScanLeavesThePreviewImagesJpegInTheTemporaryFileAsTheEstimate) {
+  Open(100, 80);
+  EXPECT_EQ(FScanRenders, (std::vector<std::string>{"@1 picture"}));
+  const char* temp = "Host/Datas/TempImages/SizeVokJqExportTemp.Jpg";
+  const std::string scanned = FMachine.Read(temp);
+  ASSERT_FALSE(scanned.empty());
+  EXPECT_EQ(FDialog->NeededBytes(2, 1), static_cast<std::int64_t>(scanned.size()));
+  // The file holds the preview image's picture through the settings pass.
+  auto picture = HostPicture(*FStudy->Image(1));
+  vcl::TJPEGImage jpeg;
+  FDialog->ApplyJpegSettings(picture.get(), &jpeg, FDialog->JpegInfo());
+  EXPECT_EQ(FMachine.Read(temp), scanned);
+}
+
+TEST_F(Previews, TheSamplePictureIsTheFirstJpegRenderingWhileTheHostsFirstItemIsAnImage) {
+  // A 600 x 300 picture: cut at 512 columns, the rows below it left white.
+  for (const bool nilFirst : {false, true}) {
+    SCOPED_TRACE(nilFirst ? "item 0 nil: every JPEG preview fills it again" : "item 0 an image: filled once");
+    Open(600, 300, nilFirst);
+    auto sample = Picture24(512, 512);
+    auto drawnBy = [&] {
+      sample->Canvas()->Brush()->SetColor(vcl::clWhite);
+      sample->Canvas()->FillRect(vcl::Rect(0, 0, 512, 512));
+      sample->Canvas()->Draw(0, 0, HostPicture(*FStudy->Image(1)).get());
+      return PictureDifference(*FDialog->SampleBitmap(), *sample);
+    };
+    EXPECT_EQ(drawnBy(), "") << "the scan's rendering";
+    // The image changes; BITMAP and JPEG previews follow.
+    TImageRecord& image = *FStudy->Image(1);
+    std::fill(image.Pixels, image.Pixels + 600 * 300, std::int16_t{0});
+    auto before = Picture24(512, 512);
+    before->Canvas()->Draw(0, 0, const_cast<vcl::TBitmap*>(FDialog->SampleBitmap()));
+    Show(2);
+    Show(1);
+    Show(2);
+    if (nilFirst)
+      EXPECT_EQ(drawnBy(), "") << "the last JPEG preview's rendering";
+    else
+      EXPECT_EQ(PictureDifference(*FDialog->SampleBitmap(), *before), "") << "the scan's rendering still";
+  }
+}
+
+TEST_F(Previews, JpegTakesTheNamePartTextsFromThePreviewImage) {
+  Open(16, 16, false, [](host::TSliceRecipe& r) {
+    r.PatientNumber = "P 7";
+    r.StudyNumber = "S-1";
+    r.SeriesNumber = " 7 ";
+    r.ImageNumber = "";
+  });
+  const TJpegInfo& info = FDialog->JpegInfo();
+  EXPECT_EQ(info.SeriesNo, "") << "the scan fills none";
+  Show(1);
+  EXPECT_EQ(info.SeriesNo, "") << "nor does the BITMAP preview";
+  Show(2);
+  EXPECT_EQ(info.PatientNo, "P 7");
+  EXPECT_EQ(info.StudyNo, "S-1");
+  EXPECT_EQ(info.SeriesNo, "0007");
+  EXPECT_EQ(info.ImageNo, "    ");
 }
 
 }  // namespace
