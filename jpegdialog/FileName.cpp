@@ -66,7 +66,7 @@ void TJpegSetForm::JPEGflbClick(vcl::TObject* /*Sender*/) {
   FileDeletePending = 0;
 }
 
-// The checks of OK and the save follow with the destination browser.
+// The checks of OK and the save of the settings follow.
 void TJpegSetForm::CheckAndSave() { SetModalResult(vcl::mrOk); }
 
 }  // namespace quillon
