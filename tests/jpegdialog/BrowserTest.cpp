@@ -170,8 +170,10 @@ TEST_F(JpegDialogTest, AChosenDriveIsTestedBeforeTheListsFollowIt) {
       .ClickItem("JPEGflb", "IMG0001.JPG")
       .Popup("JPEGflb", "")
       .Do([](vcl::TCustomForm& f) { EXPECT_TRUE(Get<vcl::TMenuItem>(f, "PopupFilelbDelete")->Enabled()); }, "one")
-      .Esc();
-  EXPECT_FALSE(Run(TDialogPath::ExportToJpegFile));
+      .Click("OKbtn");
+  EXPECT_TRUE(Run(TDialogPath::ExportToJpegFile));
+  EXPECT_EQ(Dialog().Settings().Info().JpegUserFileName, "IMG0001.jpg");
+  EXPECT_NE(FMachine.ReadIni().find("JpegDriveName=E:\\Photos\r\n"), std::string::npos);
 }
 
 TEST_F(JpegDialogTest, WithoutADriveTheFilterLeavesTheFileListEmptyAndTheComboFollowsItsPanel) {

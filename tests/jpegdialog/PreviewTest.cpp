@@ -335,6 +335,8 @@ TEST_F(JpegDialogTest, APreviewFileThatCannotBeWrittenIsReportedAndTheDialogGoes
       .Key("SpinEditCompress", '7')
       .Click("OKbtn");
   EXPECT_TRUE(Run(TDialogPath::ExportToJpegFile));
+  const std::string ini = FMachine.ReadIni();
+  EXPECT_NE(ini.find("JpegCompress=7\r\nJpegScale=1\r\n"), std::string::npos) << ini;
 }
 
 TEST_F(JpegDialogTest, ATemporaryFolderTooLongForThePreviewPathIsReportedOnceAndNothingIsWritten) {
@@ -350,6 +352,7 @@ TEST_F(JpegDialogTest, ATemporaryFolderTooLongForThePreviewPathIsReportedOnceAnd
       .Type("SpinEditCompress", "55")
       .Click("OKbtn");
   EXPECT_TRUE(Run(TDialogPath::ExportToJpegFile));
+  EXPECT_NE(FMachine.ReadIni().find("JpegCompress=55\r\n"), std::string::npos);
   // 236 characters of folder still fit the 255 of the path.
   win::SetTempFolder("C:\\" + std::string(232, 't') + "\\");
   User()
