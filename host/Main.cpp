@@ -1,6 +1,7 @@
 // quillon-host: the demo host. It sets up a machine below a folder, builds a
 // synthetic CT study, loads the plug-in and calls ExportProccess on it, then
-// reports the conversation and the files written.
+// reports the conversation and the files written; with --jpeg-dialog it calls
+// ExportToJpegFile on the first image instead and reports the settings saved.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "host/HostWindow.h"
 #include "host/Options.h"
 #include "host/Plugin.h"
+#include "host/Render.h"
 #include "host/Study.h"
 #include "platform/vcl/IniFiles.h"
 #include "platform/vcl/Jpeg.h"
@@ -111,16 +113,33 @@ void PrintDrives(const THostMachine& machine) {
   }
 }
 
-// The console, which also shows the export dialog's format page as it opens.
+// The console, which also shows the export dialog's format page and the JPEG
+// destination dialog as they open.
 class TDemoConsole : public ui::TConsole {
  public:
   using ui::TConsole::TConsole;
   void RunModalLoop(vcl::TCustomForm& form) override {
     if (form.ClassName() == "TDlgExportMain") PrintFormatPage(form);
+    if (form.ClassName() == "TJpegSetForm") PrintJpegDialog(form);
     ui::TConsole::RunModalLoop(form);
   }
 
  private:
+  static void PrintJpegDialog(vcl::TCustomForm& form) {
+    auto control = [&form](const char* name) { return dynamic_cast<vcl::TControl*>(form.FindComponent(name)); };
+    auto text = [&](const char* name) { return win::Utf8FromAnsi(control(name)->Text()); };
+    std::string drives;
+    const auto* combo = dynamic_cast<vcl::TCustomComboBox*>(control("Drivedcb"));
+    for (int i = 0; i < combo->Items()->Count(); ++i)
+      drives += (i > 0 ? ", " : "") + win::Utf8FromAnsi(combo->Items()->Strings(i));
+    std::printf("[TJpegSetForm] drives %s (chosen: %s); destination %s; file name %s; quality %s, start number %s; "
+                "preview %d x %d\n",
+                drives.c_str(), text("Drivedcb").empty() ? "none" : text("Drivedcb").c_str(), text("JPEGedt").c_str(),
+                text("Fileedt").c_str(), text("SpinEditCompress").c_str(), text("StartNoSpinEdit").c_str(),
+                control("ImageJpeg")->Width(), control("ImageJpeg")->Height());
+    std::fflush(stdout);
+  }
+
   static void PrintFormatPage(vcl::TCustomForm& form) {
     auto control = [&form](const char* name) { return dynamic_cast<vcl::TControl*>(form.FindComponent(name)); };
     auto text = [&](const char* name) { return win::Utf8FromAnsi(control(name)->Caption()); };
@@ -136,6 +155,38 @@ class TDemoConsole : public ui::TConsole {
     std::fflush(stdout);
   }
 };
+
+// ExportToJpegFile on the first image: its grey picture and, on black, its
+// annotations, as the host has drawn them on two canvases.
+int RunJpegDialog(THostStudy& study, TPlugin& plugin, ui::TConsoleOptions console) {
+  const TImageRecord* image = study.Image(0);
+  if (image == nullptr) {
+    std::fprintf(stderr, "quillon-host: the study has no first image\n");
+    return 2;
+  }
+  vcl::TBitmap picture, overlay;
+  for (vcl::TBitmap* b : {&picture, &overlay}) {
+    b->SetPixelFormat(vcl::pf24bit);
+    b->SetSize(image->Columns, image->Rows);
+  }
+  DrawGreyPicture(*image, *picture.Canvas());
+  FillCanvas(*overlay.Canvas(), vcl::clBlack);
+  DrawAnnotations(*image, *overlay.Canvas());
+  // Without clicks of the user's for the dialog, the autopilot takes OK.
+  bool clicks = false;
+  for (const auto& [form, control] : console.Clicks) clicks = clicks || form == "TJpegSetForm";
+  if (!clicks) console.Clicks.emplace_back("TJpegSetForm", "OKbtn");
+  std::fflush(stdout);
+  TDemoConsole backend(console);
+  const bool result =
+      plugin.ExportToJpegFile(picture.Canvas(), overlay.Canvas(), image->Columns, image->Rows, 0, 0);
+  std::printf("ExportToJpegFile answered %s\n", result ? "true" : "false");
+  std::string settings;
+  if (win::ReadWholeFile(std::string(HOST_COMDATAS_FOLDER) + "\\Quillon.ini", settings))
+    std::printf("the configuration file now holds:\n%s", win::Utf8FromAnsi(settings).c_str());
+  for (const auto& p : backend.SavedPictures()) std::printf("  preview %s\n", p.c_str());
+  return 0;
+}
 
 int Run(const THostOptions& o, ui::TConsoleOptions console) {
   THostMachine machine;
@@ -160,6 +211,7 @@ int Run(const THostOptions& o, ui::TConsoleOptions console) {
     return 2;
   }
   std::printf("plug-in %s, version %s\n", o.Plugin.c_str(), plugin.VersionText().c_str());
+  if (o.JpegDialog) return RunJpegDialog(study, plugin, console);
   if (!o.Format.empty()) {
     const char* radio = o.Format == "jpeg" ? "RadioBtnJpeg" : o.Format == "dicom" ? "RadioBtnDicm" : "RadioBtnBmp";
     console.Clicks.emplace_back("TDlgExportMain", radio);

@@ -8,12 +8,16 @@ const char kHostUsage[] =
     "usage: quillon-host --plugin PATH [--root DIR] [--series 1..100] [--images 1..1000] [--size 1..2048]\n"
     "                    [--codepage 932|65001] [--format jpeg|dicom|bitmap] [--answer yes|no]\n"
     "                    [--click Form:Control]... [--idle-ms 0..86400000] [--quiet]\n"
-    "                    [--pictures DIR]\n";
+    "                    [--pictures DIR] [--jpeg-dialog]\n";
 
 THostOptions ParseHostOptions(const std::vector<std::string>& args) {
   THostOptions o;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (arg == "--jpeg-dialog") {
+      o.JpegDialog = true;
+      continue;
+    }
     if (arg != "--plugin" && arg != "--root" && arg != "--format" && arg != "--images" && arg != "--size" &&
         arg != "--codepage" && arg != "--series")
       throw ui::EUsageError("unknown option '" + arg + "'");

@@ -14,6 +14,9 @@ struct THostOptions {
   std::string Format;  // jpeg | dicom | bitmap: the autopilot checks it and clicks "実行"
   int Images = 3;  // slices per series
   int Series = 2;
+  // Runs the JPEG destination dialog through ExportToJpegFile on the first
+  // image, drawn with its annotations, instead of the export dialog.
+  bool JpegDialog = false;
   int Size = 128;
   win::UINT CodePage = 932;
 };

@@ -13,7 +13,7 @@ using quillon::host::ParseHostOptions;
 
 TEST(HostOptions, AreReadWithTheirRanges) {
   const auto o = ParseHostOptions({"--plugin", "lib.so", "--images", "1000", "--size", "1", "--codepage", "65001",
-                                   "--format", "dicom", "--root", "r", "--series", "100"});
+                                   "--format", "dicom", "--root", "r", "--jpeg-dialog", "--series", "100"});
   EXPECT_EQ(o.Plugin, "lib.so");
   EXPECT_EQ(o.Images, 1000);
   EXPECT_EQ(o.Size, 1);
@@ -21,7 +21,9 @@ TEST(HostOptions, AreReadWithTheirRanges) {
   EXPECT_EQ(o.Format, "dicom");
   EXPECT_EQ(o.Root, "r");
   EXPECT_EQ(o.Series, 100);
+  EXPECT_TRUE(o.JpegDialog);
   EXPECT_EQ(ParseHostOptions({"--plugin", "p"}).Series, 2);
+  EXPECT_FALSE(ParseHostOptions({"--plugin", "p"}).JpegDialog);
 }
 
 TEST(HostOptions, BadOnesAreUsageErrors) {
