@@ -6,7 +6,7 @@
 //     whose own target belongs to the resampler);
 //   DicomPreview/host: the whole preview routine, the reference host's
 //     rendering included;
-//   LutMapAnchor: the table lookups alone.
+//   DicomPreview/anchor: the table lookups alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -119,7 +119,7 @@ void LutMapAnchor(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(DicomPreviewPieces, pieces, true)->Name("DicomPreview/pieces")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DicomPreviewPieces, grey, false)->Name("DicomPreview/grey")->Unit(benchmark::kMillisecond);
-BENCHMARK(DicomPreviewThroughHost)->Name("DicomPreview/host")->Unit(benchmark::kMillisecond);
-BENCHMARK(LutMapAnchor)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DicomPreviewPieces, pieces, true)->Name("DicomPreview/pieces")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DicomPreviewPieces, grey, false)->Name("DicomPreview/grey")->Unit(benchmark::kMicrosecond);
+BENCHMARK(DicomPreviewThroughHost)->Name("DicomPreview/host")->Unit(benchmark::kMicrosecond);
+BENCHMARK(LutMapAnchor)->Name("DicomPreview/anchor")->Unit(benchmark::kMicrosecond);
