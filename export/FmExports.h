@@ -8,8 +8,9 @@
 // JpegDestination.cpp: the JPEG destination check; Previews.cpp: the format
 // previews; RunControl.cpp: the run button and the start of a run;
 // HostRun.cpp: the DICOM and bitmap run through the host; ImageHeader.cpp:
-// the headers and pixels of new images; Handlers.cpp: the handlers that do
-// nothing yet).
+// the headers and pixels of new images; SettingsPass.cpp: the JPEG settings
+// pass; FileNaming.cpp: the JPEG file names; JpegRun.cpp: the JPEG run;
+// Handlers.cpp: the handlers that do nothing yet).
 #include <cstdint>
 #include <memory>
 #include <string>
