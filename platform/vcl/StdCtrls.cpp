@@ -438,7 +438,16 @@ TCustomListBox::TCustomListBox(TComponent* AOwner)
   SetBounds(0, 0, 121, 97);
 }
 
-void TCustomListBox::ItemsEdited(TControlItems::TEdit edit, int index) { AdjustIndex(FItemIndex, edit, index); }
+void TCustomListBox::ItemsEdited(TControlItems::TEdit edit, int index) {
+  AdjustIndex(FItemIndex, edit, index);
+  SetTopIndex(FTopIndex);
+}
+
+int TCustomListBox::VisibleRows() const { return std::max(1, ClientHeight() / std::max(1, FItemHeight)); }
+
+void TCustomListBox::SetTopIndex(int i) {
+  FTopIndex = std::max(0, std::min(i, FItems->Count() - VisibleRows()));
+}
 
 void TCustomListBox::SetItemIndex(int index) {
   if (Loading()) {
@@ -447,6 +456,9 @@ void TCustomListBox::SetItemIndex(int index) {
   }
   if (index < 0 || index >= FItems->Count()) index = -1;
   FItemIndex = index;
+  if (index < 0) return;
+  if (index < FTopIndex) SetTopIndex(index);
+  else if (index >= FTopIndex + VisibleRows()) SetTopIndex(index - VisibleRows() + 1);
 }
 
 void TCustomListBox::Loaded() {

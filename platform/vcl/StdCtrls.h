@@ -357,6 +357,11 @@ class TComboBox : public TCustomComboBox {
 // A list of rows with one selected row (ItemIndex, -1 none). Setting
 // ItemIndex from code runs no handler; the user's click on a row selects it
 // and runs OnClick; a double click then runs OnDblClick.
+//
+// The list shows VisibleRows() rows from TopIndex on (the client height in
+// whole rows, at least one). Selecting a row scrolls it into view, as the
+// system's list does; TopIndex stays within 0 and the top row of the last
+// full page.
 class TCustomListBox : public TWinControl {
  public:
   explicit TCustomListBox(TComponent* AOwner);
@@ -371,7 +376,8 @@ class TCustomListBox : public TWinControl {
   int Count() const { return FItems->Count(); }
   void Clear() { FItems->Clear(); }
   int TopIndex() const { return FTopIndex; }
-  void SetTopIndex(int i) { FTopIndex = i; }
+  void SetTopIndex(int i);
+  int VisibleRows() const;
   bool IntegralHeight() const { return FIntegralHeight; }
   void SetIntegralHeight(bool v) { FIntegralHeight = v; }
 

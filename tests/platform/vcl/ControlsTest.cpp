@@ -155,6 +155,26 @@ TEST_F(Controls, ListRowsKeepTheirSelectionWhenOthersAreDeleted) {
   EXPECT_EQ(combo->Items()->Strings(0), "c:");
 }
 
+TEST_F(Controls, AListScrollsItsSelectedRowIntoView) {
+  auto* list = Add<vcl::TListBox>(Form.get(), 0, 0, 100, 50);  // three rows of 16 pixels
+  list->SetItemHeight(16);
+  for (int i = 0; i < 10; ++i) list->Items()->Add(std::to_string(i));
+  EXPECT_EQ(list->VisibleRows(), 3);
+  const struct {
+    int Select, Top;
+  } cases[] = {{1, 0}, {2, 0}, {3, 1}, {9, 7}, {7, 7}, {6, 6}, {0, 0}, {-1, 0}};
+  for (const auto& c : cases) {
+    list->SetItemIndex(c.Select);
+    EXPECT_EQ(list->TopIndex(), c.Top) << "select " << c.Select;
+  }
+  list->SetTopIndex(100);
+  EXPECT_EQ(list->TopIndex(), 7) << "the last full page";
+  while (list->Count() > 4) list->Items()->Delete(list->Count() - 1);
+  EXPECT_EQ(list->TopIndex(), 1) << "fewer rows scroll back";
+  list->Clear();
+  EXPECT_EQ(list->TopIndex(), 0);
+}
+
 TEST_F(Controls, AnEditTakesTheUsersTextWithinItsLimits) {
   auto* edit = Add<vcl::TEdit>(Form.get(), 0, 0, 100, 20);
   int changes = 0;
