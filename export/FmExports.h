@@ -10,7 +10,8 @@
 // HostRun.cpp: the DICOM and bitmap run through the host; ImageHeader.cpp:
 // the headers and pixels of new images; SettingsPass.cpp: the JPEG settings
 // pass; FileNaming.cpp: the JPEG file names; JpegRun.cpp: the JPEG run;
-// Handlers.cpp: the handlers that do nothing yet).
+// JpegSettingsButton.cpp: the JPEG settings button, which opens the JPEG
+// destination dialog; Handlers.cpp: the handlers that do nothing).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -261,6 +262,8 @@ class TDlgExportMain : public vcl::TForm {
   const TPreviewSize& PreviewSize() const { return FPreviewSize; }
   // The sample picture of the JPEG settings (512 x 512); nullptr once closed.
   const vcl::TBitmap* SampleBitmap() const { return FSampleBitmap.get(); }
+  // The JPEG estimate per image (the size of the temporary JPEG file).
+  std::int64_t JpegPerImage() const { return FJpegPerImage; }
   // An export run reached its finish sequence.
   bool ExportFinished() const { return FExportFinished; }
 
@@ -317,6 +320,13 @@ class TDlgExportMain : public vcl::TForm {
   // Set by the finish sequence of a run: the export is complete.
   bool FExportFinished = false;
 };
+
+// The JPEG destination that the settings button hands to the JPEG dialog:
+// Folder as it is when its drive is ready or it names no drive, else its
+// folder part: E:\Photos\2020 and E:\Photos\ give E:\Photos, E:\Photos
+// gives E:\, E:\ stays. A network path raises the EConvertError "無効な
+// ドライブ" of IsDriveReady (JpegSettingsButton.cpp).
+std::string UsableJpegDestination(const std::string& Folder);
 
 // A file of the host's analyses (a picture: ".bmp" or ".jpg", in any letter
 // case), which is never exported (SelectionScan.cpp).
