@@ -1,4 +1,4 @@
-// Format: the parser of the '%' specification and one formatter per argument
+// Format: the parser of each '%' directive and one formatter per argument
 // type.
 #include "platform/rtl/SysUtils.h"
 
@@ -18,7 +18,7 @@ constexpr int kMaxWidth = 4096;  // keeps a bogus width from asking for gigabyte
   throw EConvertError("Format '" + std::string(format) + "' invalid or incompatible with argument");
 }
 
-// One specification, "%[index:][-][width][.precision]type".
+// One directive, "%[index:][-][width][.precision]type".
 struct TFormatSpec {
   bool Left = false;   // '-': pad on the right
   int Width = -1;      // -1: none
@@ -26,7 +26,7 @@ struct TFormatSpec {
   char Type = 0;       // lower case
 };
 
-// The arguments in the order the specifications take them; an index moves the
+// The arguments in the order the directives take them; an index moves the
 // position, and every failure raises the format's one error.
 class TFormatArgs {
  public:
@@ -76,7 +76,7 @@ bool ParseNumber(std::string_view format, std::size_t& i, TFormatArgs& args, int
   return any;
 }
 
-// Parses the specification that starts after the '%' at format[i - 1]; i ends
+// Parses the directive that starts after the '%' at format[i - 1]; i ends
 // past its type letter.
 TFormatSpec ParseSpec(std::string_view format, std::size_t& i, TFormatArgs& args) {
   // An argument index is digits followed by ':'.
@@ -174,7 +174,7 @@ std::string Pad(std::string text, int width, bool left) {
   return text;
 }
 
-// The text of one argument under its specification.
+// The text of one argument under its directive.
 std::string FormatOne(const TFormatSpec& spec, const TFormatArg& arg, const TFormatArgs& args) {
   switch (spec.Type) {
     case 'd':
