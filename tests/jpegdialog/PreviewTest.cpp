@@ -46,18 +46,8 @@ TDecoded Colours(const vcl::TBitmap& b) {
 TDecoded LibjpegDecode(const std::string& data, int scale, bool eightBit, bool grey) {
   TReferenceDecoder decoder(data);
   jpeg_decompress_struct& cinfo = decoder.Info;
-  cinfo.scale_num = 1;
-  cinfo.scale_denom = 1u << scale;
   const bool quantize = eightBit || grey;
-  if (quantize) {
-    cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    cinfo.quantize_colors = TRUE;
-    cinfo.desired_number_of_colors = 236;
-    cinfo.two_pass_quantize = TRUE;
-    cinfo.dither_mode = JDITHER_FS;
-  } else {
-    cinfo.out_color_space = JCS_RGB;
-  }
+  SetReferenceDecodeOptions(cinfo, 1u << scale, quantize, grey, JCS_RGB);
   jpeg_start_decompress(&cinfo);
   TDecoded d{static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), {}};
   std::vector<JSAMPLE> row(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_components);

@@ -62,4 +62,22 @@ struct TReferenceDecoder {
   jpeg_error_mgr Error;
 };
 
+// The decoding options that TJPEGImage asks of libjpeg: 1/scaleDenom of the
+// size, and for grey or 8-bit output the two-pass quantizer to 236 colours
+// with Floyd-Steinberg dithering; full colour comes out as `colour`.
+inline void SetReferenceDecodeOptions(jpeg_decompress_struct& cinfo, unsigned scaleDenom, bool quantize, bool grey,
+                                      J_COLOR_SPACE colour) {
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = scaleDenom;
+  if (quantize) {
+    cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    cinfo.quantize_colors = TRUE;
+    cinfo.desired_number_of_colors = 236;
+    cinfo.two_pass_quantize = TRUE;
+    cinfo.dither_mode = JDITHER_FS;
+  } else {
+    cinfo.out_color_space = colour;
+  }
+}
+
 }  // namespace quillon::test

@@ -324,23 +324,9 @@ struct TDecoded {
 };
 
 TDecoded ReferenceDecode(const std::string& data, int scaleDenom, bool quantize, bool grey) {
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.scale_num = 1;
-  cinfo.scale_denom = static_cast<unsigned>(scaleDenom);
-  if (quantize) {
-    cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    cinfo.quantize_colors = TRUE;
-    cinfo.desired_number_of_colors = 236;
-    cinfo.two_pass_quantize = TRUE;
-    cinfo.dither_mode = JDITHER_FS;
-  } else {
-    cinfo.out_color_space = JCS_EXT_BGR;
-  }
+  quillon::test::TReferenceDecoder decoder(data);
+  jpeg_decompress_struct& cinfo = decoder.Info;
+  quillon::test::SetReferenceDecodeOptions(cinfo, static_cast<unsigned>(scaleDenom), quantize, grey, JCS_EXT_BGR);
   jpeg_start_decompress(&cinfo);
   TDecoded d;
   d.Width = static_cast<int>(cinfo.output_width);
@@ -358,7 +344,6 @@ TDecoded ReferenceDecode(const std::string& data, int scaleDenom, bool quantize,
     d.Colours.push_back({b, g, r});
   }
   jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
   return d;
 }
 
