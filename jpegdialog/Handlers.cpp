@@ -1,4 +1,4 @@
-// The handlers of folder creation, in-place renaming and deletion. The form
+// The handlers of folder creation and in-place renaming. The form
 // description binds them; they do nothing yet.
 #include "jpegdialog/JPegChange.h"
 
@@ -7,7 +7,5 @@ namespace quillon {
 void TJpegSetForm::Edit1Exit(vcl::TObject* /*Sender*/) {}
 void TJpegSetForm::Edit1KeyPress(vcl::TObject* /*Sender*/, char& /*Key*/) {}
 void TJpegSetForm::miEditDirCreateClick(vcl::TObject* /*Sender*/) {}
-void TJpegSetForm::PopupDirlbDeleteClick(vcl::TObject* /*Sender*/) {}
-void TJpegSetForm::PopupFilelbDeleteClick(vcl::TObject* /*Sender*/) {}
 
 }  // namespace quillon

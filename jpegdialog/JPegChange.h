@@ -7,7 +7,8 @@
 // published methods; the methods are spread over topic files (Preview.cpp:
 // creation, the picture, the options, quality and start number, closing;
 // FileName.cpp: the name preview and OK; Browser.cpp: showing and the
-// destination browser; Handlers.cpp: folder creation and deletion).
+// destination browser; Handlers.cpp: folder creation; Delete.cpp: deleting
+// files and folders).
 //
 // The dialog keeps no settings record of its own: it edits the one that its
 // creator hands over (TJpegSettings), and saves it through it on OK.
@@ -185,6 +186,13 @@ class TJpegSetForm : public vcl::TForm {
   std::int32_t FindReadyFolder(std::string& Folder);
   // The drive test that both dialogs share (quillon::IsDriveReady).
   static bool IsDriveReady(char Letter);
+
+  // Deleting (Delete.cpp): every entry of Folder (a full path without a
+  // trailing backslash), its sub-folders emptied in turn, then Folder itself.
+  // Nothing is reported: what cannot be deleted stays, and with it every
+  // folder on its path. A link or junction is never entered (it stays, and
+  // what it points to is not touched), and a drive's root is never deleted.
+  void DeleteFolderTree(const std::string& Folder);
 
   // For tests: the picture that the preview compresses, the preview file's
   // path (empty when it did not fit), the settings and the recorded folders.
