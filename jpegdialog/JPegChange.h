@@ -7,8 +7,8 @@
 // published methods; the methods are spread over topic files (Preview.cpp:
 // creation, the picture, the options, quality and start number, closing;
 // FileName.cpp: the name preview and OK; Browser.cpp: showing and the
-// destination browser; Handlers.cpp: folder creation; Delete.cpp: deleting
-// files and folders).
+// destination browser; NewFolder.cpp: the new folder and its in-place
+// renaming; Delete.cpp: deleting files and folders).
 //
 // The dialog keeps no settings record of its own: it edits the one that its
 // creator hands over (TJpegSettings), and saves it through it on OK.
@@ -213,6 +213,14 @@ class TJpegSetForm : public vcl::TForm {
   void EmptyBrowser();
   // The pop-up menus on the lists and the new-folder command, or neither.
   void AttachBrowserMenus(bool Attach);
+  // The new folder's editor: hidden, OK and Cancel enabled, at its resting
+  // place.
+  void CloseNewFolderEditor();
+  // The editor's name for the new folder: the list leaves the folder, the
+  // folder is renamed, the editor closed and the folder entered under its
+  // new name. Raises when the system refuses the name (the list then stays
+  // in the parent folder) or the folder cannot be entered.
+  void ApplyNewFolderName();
   // The folder that OK checks and stores: the folder edit's text without a
   // trailing backslash (a drive's root keeps it).
   std::string CheckedFolder() const;
@@ -231,10 +239,13 @@ class TJpegSetForm : public vcl::TForm {
 extern TJpegSetForm* JpegSetForm;
 
 // Kept across the dialogs of the process: the last start number and the
-// last quality that passed their checks (OK offers to restore them), and a
+// last quality that passed their checks (OK offers to restore them), the
+// new-folder editor's state (0 idle or nothing typed, 1 typed, 2 Enter
+// applied the name; never reset when a dialog or the editor opens), and a
 // file deletion whose re-read of the file list has not yet reset it.
 extern std::int32_t LastValidStartNo;
 extern std::int32_t LastValidQuality;
+extern std::int32_t NewFolderEditState;
 extern std::int32_t FileDeletePending;
 
 // The JPEG destination dialog for one picture that the host has drawn; the

@@ -143,7 +143,7 @@ TEST_F(JpegDialogTest, AChosenDriveIsTestedBeforeTheListsFollowIt) {
       // At a drive's root the folder delete commands are off, the new-folder ones on.
       .Popup("Directorydlb", "")
       .Do([](vcl::TCustomForm& f) { EXPECT_FALSE(Get<vcl::TMenuItem>(f, "PopupDirlbDelete")->Enabled()); }, "root")
-      .Menu("miEditDirCreate")
+      .Menu("miEdit")
       .Do(
           [](vcl::TCustomForm& f) {
             EXPECT_FALSE(Get<vcl::TMenuItem>(f, "miEditDirDelete")->Enabled());

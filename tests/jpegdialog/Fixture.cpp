@@ -68,6 +68,7 @@ void JpegDialogTest::SetUp() {
   LastValidStartNo = 0;
   LastValidQuality = 0;
   FileDeletePending = 0;
+  NewFolderEditState = 0;
   // A mode that the dialog's own changes must give back.
   win::SetErrorMode(win::SEM_NOOPENFILEERRORBOX);
   win::ClearCriticalErrorBoxes();
