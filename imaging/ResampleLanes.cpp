@@ -2,6 +2,8 @@
 #include "imaging/ResampleLanes.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace quillon::detail {
 
@@ -18,8 +20,15 @@ T* AlignToLine(T* p) {
   return reinterpret_cast<T*>((at + 63) & ~static_cast<std::uintptr_t>(63));
 }
 
+// QUILLON_RESAMPLE_SSE2 set to anything but "" or "0" keeps a machine with
+// AVX-512 on the SSE2 fallback (the test suite runs once so).
+bool FallbackForced() {
+  const char* value = std::getenv("QUILLON_RESAMPLE_SSE2");
+  return value && *value && std::strcmp(value, "0") != 0;
+}
+
 bool HasAvx512() {
-  static const bool has = __builtin_cpu_supports("avx512f");
+  static const bool has = __builtin_cpu_supports("avx512f") && !FallbackForced();
   return has;
 }
 

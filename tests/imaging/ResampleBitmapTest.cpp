@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -214,6 +215,17 @@ TEST_P(ResamplePaths, ReadsEveryPixelFormatAndLeavesTheSourceAsItWas) {
 TEST_P(ResamplePaths, HugeFootprintsStayExact) {
   std::mt19937 random(5);
   ExpectReference(*RandomPicture(random, 40000, 1), 1, 2, "one row into one pixel");
+}
+
+// The run-time choice: AVX-512 where the processor has it, unless the suite
+// runs with the fallback forced (then every path above named avx512 ran on
+// SSE2 too).
+TEST(ResampleBitmap, ChoosesAvx512OnlyWhereTheProcessorHasItAndItIsNotSwitchedOff) {
+  const char* forced = std::getenv("QUILLON_RESAMPLE_SSE2");
+  const bool off = forced && *forced && std::string(forced) != "0";
+  const TResamplePath expected =
+      __builtin_cpu_supports("avx512f") && !off ? TResamplePath::Avx512 : TResamplePath::Sse2;
+  EXPECT_EQ(quillon::detail::BestResamplePath(), expected);
 }
 
 TEST(ResampleBitmap, EmptySourceRaisesTheAssertionError) {
