@@ -22,24 +22,31 @@ namespace vcl {
 
 namespace {
 
+// Buffers taken out of the cache under its lock, freed after it: at most
+// every held one, so no allocation (a return runs in a destructor).
+struct TDropped {
+  win::BYTE* Bytes[kPixelCacheMaxBuffers];
+  std::size_t Count = 0;
+  void Free() {
+    for (std::size_t i = 0; i < Count; ++i) std::free(Bytes[i]);
+  }
+};
+
 class TPixelCache {
  public:
   TPixelCache() { FHeld.reserve(kPixelCacheMaxBuffers); }
 
   win::BYTE* Take(std::size_t size) {
     if (size >= kPixelCacheMinBuffer) {
-      std::lock_guard<std::mutex> lock(FLock);
-      // The most recently dropped buffer of the size first.
-      for (std::size_t i = FHeld.size(); i-- > 0;) {
-        if (FHeld[i].Size != size) continue;
-        win::BYTE* bytes = FHeld[i].Bytes;
-        FHeld.erase(FHeld.begin() + static_cast<std::ptrdiff_t>(i));
-        FBytes -= size;
-        ++FTaken;
-        QUILLON_UNPOISON(bytes, size);
-        return bytes;
+      TDropped dropped;
+      win::BYTE* bytes = nullptr;
+      {
+        std::lock_guard<std::mutex> lock(FLock);
+        bytes = TakeHeld(size);
+        DropIdle(dropped);
       }
-      ++FFresh;
+      dropped.Free();
+      if (bytes) return bytes;
     }
     return static_cast<win::BYTE*>(std::malloc(size));
   }
@@ -49,19 +56,19 @@ class TPixelCache {
       std::free(bytes);
       return;
     }
-    std::vector<win::BYTE*> dropped;
+    TDropped dropped;
     {
       std::lock_guard<std::mutex> lock(FLock);
+      ++FClock;
+      DropIdle(dropped);
       while (!FHeld.empty() && (FHeld.size() == kPixelCacheMaxBuffers || FBytes + size > kPixelCacheMaxBytes)) {
-        dropped.push_back(FHeld.front().Bytes);
-        FBytes -= FHeld.front().Size;
-        FHeld.erase(FHeld.begin());
+        DropOldest(dropped);
       }
       QUILLON_POISON(bytes, size);
-      FHeld.push_back(TEntry{bytes, size});  // capacity reserved: does not throw
+      FHeld.push_back(TEntry{bytes, size, FClock});  // capacity reserved: does not throw
       FBytes += size;
     }
-    for (win::BYTE* p : dropped) std::free(p);
+    dropped.Free();
   }
 
   TPixelCacheStats Stats() {
@@ -92,10 +99,42 @@ class TPixelCache {
   struct TEntry {
     win::BYTE* Bytes;
     std::size_t Size;
+    unsigned long long Given;  // FClock when it came in
   };
+
+  // Under the lock: the most recently dropped buffer of the size, or nullptr.
+  win::BYTE* TakeHeld(std::size_t size) {
+    ++FClock;
+    for (std::size_t i = FHeld.size(); i-- > 0;) {
+      if (FHeld[i].Size != size) continue;
+      win::BYTE* bytes = FHeld[i].Bytes;
+      FHeld.erase(FHeld.begin() + static_cast<std::ptrdiff_t>(i));
+      FBytes -= size;
+      ++FTaken;
+      QUILLON_UNPOISON(bytes, size);
+      return bytes;
+    }
+    ++FFresh;
+    return nullptr;
+  }
+
+  void DropOldest(TDropped& dropped) {
+    QUILLON_UNPOISON(FHeld.front().Bytes, FHeld.front().Size);
+    dropped.Bytes[dropped.Count++] = FHeld.front().Bytes;
+    FBytes -= FHeld.front().Size;
+    FHeld.erase(FHeld.begin());
+  }
+
+  // Under the lock: buffers that no request has wanted for a while (a size
+  // of pictures that no longer come) go back to the system.
+  void DropIdle(TDropped& dropped) {
+    while (!FHeld.empty() && FClock - FHeld.front().Given > kPixelCacheMaxIdle) DropOldest(dropped);
+  }
+
   std::mutex FLock;
   std::vector<TEntry> FHeld;  // oldest first
   std::size_t FBytes = 0;
+  unsigned long long FClock = 0;  // cache requests and returns so far
   unsigned long long FTaken = 0;
   unsigned long long FFresh = 0;
 };

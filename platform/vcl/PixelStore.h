@@ -7,7 +7,8 @@
 // buffer of more than 512 KiB is always mapped afresh and every page faulted
 // in again, so a dropped buffer goes into a small cache instead and the next
 // request of the same size takes it back. The cache is bounded in buffers and
-// bytes (the oldest go first) and guarded by a lock.
+// bytes (the oldest go first), drops buffers left idle, and is guarded by a
+// lock.
 #include <cstddef>
 #include <memory>
 
@@ -48,6 +49,11 @@ void TrimPixelCache();
 // The bounds of the cache.
 constexpr std::size_t kPixelCacheMaxBuffers = 8;
 constexpr std::size_t kPixelCacheMaxBytes = 8u << 20;
+// A buffer that no request has taken while this many further requests and
+// returns passed goes back to the system: a pass over pictures of one size
+// takes its buffers back within far fewer, and the buffers of sizes that
+// stopped coming (another scale, another format) are not kept for nothing.
+constexpr unsigned long long kPixelCacheMaxIdle = 64;
 // Smaller buffers come from the heap cheaply and are not cached.
 constexpr std::size_t kPixelCacheMinBuffer = 32u << 10;
 

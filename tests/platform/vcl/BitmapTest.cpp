@@ -226,6 +226,25 @@ TEST(PixelCache, KeepsRecurringSizesWithinItsBounds) {
   EXPECT_EQ(vcl::PixelCacheStats().Buffers, 0u);
 }
 
+// Buffers of a size that stopped coming go back to the system once enough
+// pictures of other sizes have passed; the recurring size stays cached.
+TEST(PixelCache, DropsTheBuffersOfSizesThatStoppedComing) {
+  vcl::TrimPixelCache();
+  auto picture = [](int w, int h) {
+    TBitmap b;
+    b.SetPixelFormat(vcl::pf24bit);
+    b.SetSize(w, h);
+  };
+  picture(300, 300);  // 264 KB, then never again
+  picture(150, 100);  // 44 KB, recurring
+  ASSERT_EQ(vcl::PixelCacheStats().Buffers, 2u);
+  for (unsigned long long i = 0; i < vcl::kPixelCacheMaxIdle; ++i) picture(150, 100);
+  const vcl::TPixelCacheStats now = vcl::PixelCacheStats();
+  EXPECT_EQ(now.Buffers, 1u);
+  EXPECT_EQ(now.Bytes, 150u * 100 * 3);
+  vcl::TrimPixelCache();
+}
+
 TEST(Bitmap, UnsupportedPixelFormatsAreRefused) {
   TBitmap b;
   for (vcl::TPixelFormat f : {vcl::pf1bit, vcl::pf4bit, vcl::pf15bit, vcl::pf16bit}) {
