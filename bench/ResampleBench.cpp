@@ -3,9 +3,9 @@
 // Resample/box is the anchor: each output pixel the mean of the source pixels
 // under its footprint, with fixed-point weights, written as a plain loop.
 // Resample/bitmaputils is ResampleBitmap on the path the machine chooses,
-// Resample/sse2 the same on the fallback path, and Resample/reference the
-// plain double form of the definition that the tests judge by. Compare them
-// in one run.
+// Resample/avx2 the same on the AVX2 path, Resample/sse2 on the fallback
+// path, and Resample/reference the plain double form of the definition that
+// the tests judge by. Compare them in one run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -108,14 +108,17 @@ void BitmapUtils(benchmark::State& state) {
   state.SetLabel(quillon::detail::ResamplePathName(quillon::detail::BestResamplePath()));
 }
 
-void Sse2(benchmark::State& state) {
+// ResampleBitmap on one vector path, as on a processor without the faster
+// ones (the label names the path that ran: a path this machine lacks runs as
+// its best).
+void OnPath(benchmark::State& state, quillon::detail::TResamplePath path) {
   const int from = static_cast<int>(state.range(0)), to = static_cast<int>(state.range(1));
   const std::unique_ptr<vcl::TBitmap> source = bench::SlicePicture(from);
   for (auto _ : state) {
-    std::unique_ptr<vcl::TBitmap> result =
-        quillon::detail::ResampleBitmapOn(quillon::detail::TResamplePath::Sse2, source.get(), to, to);
+    std::unique_ptr<vcl::TBitmap> result = quillon::detail::ResampleBitmapOn(path, source.get(), to, to);
     benchmark::DoNotOptimize(result->ScanLine(0));
   }
+  state.SetLabel(quillon::detail::ResamplePathName(std::min(path, quillon::detail::BestResamplePath())));
 }
 
 void Reference(benchmark::State& state) {
@@ -148,6 +151,9 @@ void ResampleMemory(benchmark::State& state) {
 
 BENCHMARK(Box)->Name("Resample/box")->Args({512, 256})->Args({64, 256})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BitmapUtils)->Name("Resample/bitmaputils")->Args({512, 256})->Args({64, 256})->Unit(benchmark::kMicrosecond);
-BENCHMARK(Sse2)->Name("Resample/sse2")->Args({512, 256})->Args({64, 256})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OnPath, sse2, quillon::detail::TResamplePath::Sse2)
+    ->Name("Resample/sse2")->Args({512, 256})->Args({64, 256})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OnPath, avx2, quillon::detail::TResamplePath::Avx2)
+    ->Name("Resample/avx2")->Args({512, 256})->Args({64, 256})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Reference)->Name("Resample/reference")->Args({512, 256})->Args({64, 256})->Unit(benchmark::kMicrosecond);
 BENCHMARK(ResampleMemory)->Iterations(3000)->Unit(benchmark::kMillisecond);

@@ -20,16 +20,18 @@ T* AlignToLine(T* p) {
   return reinterpret_cast<T*>((at + 63) & ~static_cast<std::uintptr_t>(63));
 }
 
-// QUILLON_RESAMPLE_SSE2 set to anything but "" or "0" keeps a machine with
-// AVX-512 on the SSE2 fallback (the test suite runs once so).
-bool FallbackForced() {
-  const char* value = std::getenv("QUILLON_RESAMPLE_SSE2");
-  return value && *value && std::strcmp(value, "0") != 0;
+// The fastest path of the processor. The checks cover the system too: a
+// feature counts only where the system saves the registers that it uses
+// (YMM for AVX2, ZMM for AVX-512), as XGETBV reports.
+TResamplePath FastestOfProcessor() {
+  if (__builtin_cpu_supports("avx512f")) return TResamplePath::Avx512;
+  if (__builtin_cpu_supports("avx2")) return TResamplePath::Avx2;
+  return TResamplePath::Sse2;
 }
 
-bool HasAvx512() {
-  static const bool has = __builtin_cpu_supports("avx512f") && !FallbackForced();
-  return has;
+TResamplePath Best() {
+  static const TResamplePath best = ChooseResamplePath(FastestOfProcessor(), std::getenv("QUILLON_RESAMPLE_PATH"));
+  return best;
 }
 
 }  // namespace
@@ -135,19 +137,37 @@ std::size_t LaneSpaceDoubles(const TLaneView& v) {
          3 * static_cast<std::size_t>(kStripGroups) * kGroupLanes + 3 * kGroupLanes;
 }
 
-TResamplePath BestResamplePath() { return HasAvx512() ? TResamplePath::Avx512 : TResamplePath::Sse2; }
+TResamplePath BestResamplePath() { return Best(); }
+
+TResamplePath ChooseResamplePath(TResamplePath fastest, const char* limit) {
+  TResamplePath named;
+  if (limit && FindResamplePath(limit, named) && named < fastest) return named;
+  return fastest;
+}
+
+bool FindResamplePath(const char* name, TResamplePath& path) {
+  for (TResamplePath p : {TResamplePath::Scalar, TResamplePath::Sse2, TResamplePath::Avx2, TResamplePath::Avx512}) {
+    if (std::strcmp(name, ResamplePathName(p)) == 0) {
+      path = p;
+      return true;
+    }
+  }
+  return false;
+}
 
 const char* ResamplePathName(TResamplePath path) {
   switch (path) {
     case TResamplePath::Scalar: return "scalar";
     case TResamplePath::Sse2: return "sse2";
+    case TResamplePath::Avx2: return "avx2";
     case TResamplePath::Avx512: return "avx512";
   }
   return "?";
 }
 
 void Resample(TResamplePath path, const TResampleWork& work) {
-  if (path == TResamplePath::Avx512 && !HasAvx512()) path = TResamplePath::Sse2;
+  // A path faster than this machine's (or than the limit) runs as its best.
+  if (path > Best()) path = Best();
   TLanePlan plan;
   if (path == TResamplePath::Scalar || !MakeLanePlan(work, plan)) {
     ResampleScalar(work);
@@ -156,10 +176,10 @@ void Resample(TResamplePath path, const TResampleWork& work) {
   // Vectors that straddle cache lines are slow to store and to load again.
   std::vector<double> room(LaneSpaceDoubles(plan.View) + kGroupLanes);
   double* space = AlignToLine(room.data());
-  if (path == TResamplePath::Avx512) {
-    RunLanesAvx512(plan.View, work, space);
-  } else {
-    RunLanesSse2(plan.View, work, space);
+  switch (path) {
+    case TResamplePath::Avx512: RunLanesAvx512(plan.View, work, space); break;
+    case TResamplePath::Avx2: RunLanesAvx2(plan.View, work, space); break;
+    default: RunLanesSse2(plan.View, work, space); break;
   }
 }
 

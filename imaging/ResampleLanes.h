@@ -85,6 +85,16 @@ inline void WriteLanesOneByOne(const TLaneView& v, const double* rounded, int la
   }
 }
 
+// Pixels from .. from + count - 1 of a source row into three planar rows
+// (stride apart) from their element 0 on.
+inline void ConvertPixelsOneByOne(const win::BYTE* source, int from, int count, double* planar, std::size_t stride) {
+  const win::BYTE* in = source + 3 * from;
+  for (int c = 0; c < 3; ++c) {
+    double* out = planar + c * stride;
+    for (int i = 0; i < count; ++i) out[i] = in[3 * i + c];
+  }
+}
+
 // False when the working data of the vector paths would be too large for the
 // sizes (the scalar path then does the work).
 bool MakeLanePlan(const TResampleWork& work, TLanePlan& plan);
@@ -93,6 +103,7 @@ std::size_t LaneSpaceDoubles(const TLaneView& view);
 
 // The kernels; space is LaneSpaceDoubles of room.
 void RunLanesSse2(const TLaneView& view, const TResampleWork& work, double* space);
+void RunLanesAvx2(const TLaneView& view, const TResampleWork& work, double* space);
 void RunLanesAvx512(const TLaneView& view, const TResampleWork& work, double* space);
 
 }  // namespace quillon::detail

@@ -17,30 +17,14 @@ inline TLane ZeroLane() { return _mm_setzero_pd(); }
 inline TLane LoadLane(const double* p) { return _mm_loadu_pd(p); }
 inline void StoreLane(double* p, TLane v) { _mm_storeu_pd(p, v); }
 
-void GatherLanes(const TLaneView& v, const double* planar, int first, int x, double* out) {
-  for (int c = 0; c < 3; ++c) {
-    const double* row = planar + c * v.PlanarStride;
-    const int* corner = v.Corner + x;
-    double* to = out + 2 * c * kLaneCount;
-    TLane previous = _mm_loadh_pd(_mm_load_sd(row + (corner[0] - first)), row + (corner[1] - first));
-    StoreLane(to, previous);
-    for (int k = 1; k <= v.Slots; ++k) {
-      corner += v.Padded;
-      const TLane next = _mm_loadh_pd(_mm_load_sd(row + (corner[0] - first)), row + (corner[1] - first));
-      StoreLane(to + kLaneCount, next - previous);
-      to += 6 * kLaneCount;
-      StoreLane(to, next);
-      previous = next;
-    }
-  }
+inline TLane LoadCorners(const double* row, const int* corner, int first) {
+  return _mm_loadh_pd(_mm_load_sd(row + (corner[0] - first)), row + (corner[1] - first));
 }
 
+void GatherLanes(const TLaneView& v, const double* planar, int first, int x, double* out);
+
 void ConvertPixels(const win::BYTE* source, int from, int count, double* planar, std::size_t stride) {
-  const win::BYTE* in = source + 3 * from;
-  for (int c = 0; c < 3; ++c) {
-    double* out = planar + c * stride;
-    for (int i = 0; i < count; ++i) out[i] = in[3 * i + c];
-  }
+  ConvertPixelsOneByOne(source, from, count, planar, stride);
 }
 
 void WriteLanes(const TLaneView& v, const double* rounded, win::BYTE* out, int x) {
@@ -48,6 +32,10 @@ void WriteLanes(const TLaneView& v, const double* rounded, win::BYTE* out, int x
 }
 
 #include "imaging/ResampleKernel.inc"
+
+void GatherLanes(const TLaneView& v, const double* planar, int first, int x, double* out) {
+  GatherLanesByLane(v, planar, first, x, out, LoadCorners);
+}
 
 }  // namespace
 

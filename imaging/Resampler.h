@@ -45,14 +45,24 @@ struct TResampleWork {
   const TAxisPlan* Rows;
 };
 
+// From the slowest to the fastest: a path runs wherever the one after it does.
 enum class TResamplePath {
   Scalar,  // one output pixel after the other
   Sse2,    // output pixels side by side in SSE2 lanes
+  Avx2,    // the same in AVX2 lanes, where the processor and system have them
   Avx512,  // the same in AVX-512 lanes, where the processor and system have them
 };
 
-// The fastest path that this machine runs.
+// The fastest path that this machine runs, or no faster than the one that
+// the environment variable QUILLON_RESAMPLE_PATH names ("sse2", "avx2", ...),
+// so that a test run can take the path of a processor with less.
 TResamplePath BestResamplePath();
+// The choice of BestResamplePath from the fastest path of the processor and
+// the variable's value (null when unset); a value that names no path limits
+// nothing.
+TResamplePath ChooseResamplePath(TResamplePath fastest, const char* limit);
+// The path that a name of ResamplePathName gives; false when it names none.
+bool FindResamplePath(const char* name, TResamplePath& path);
 const char* ResamplePathName(TResamplePath path);
 
 // The resampling loops on one path. A vector path whose working data would

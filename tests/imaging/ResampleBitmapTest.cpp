@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -61,8 +62,9 @@ std::string Join(const std::vector<int>& v) {
 
 std::string Size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
-// Every path of the resampler: the scalar one, the SSE2 fallback and the
-// AVX-512 one (which runs as SSE2 on a processor without AVX-512).
+// Every path of the resampler: the scalar one, the SSE2 fallback, the AVX2
+// one and the AVX-512 one (each runs as the fastest path below it on a
+// processor without it, or with QUILLON_RESAMPLE_PATH set below it).
 class ResamplePaths : public ::testing::TestWithParam<TResamplePath> {
  protected:
   std::unique_ptr<TBitmap> Resample(const TBitmap* source, int w, int h) const {
@@ -82,7 +84,8 @@ class ResamplePaths : public ::testing::TestWithParam<TResamplePath> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, ResamplePaths,
-                         ::testing::Values(TResamplePath::Scalar, TResamplePath::Sse2, TResamplePath::Avx512),
+                         ::testing::Values(TResamplePath::Scalar, TResamplePath::Sse2, TResamplePath::Avx2,
+                                           TResamplePath::Avx512),
                          [](const ::testing::TestParamInfo<TResamplePath>& info) {
                            return std::string(quillon::detail::ResamplePathName(info.param));
                          });
@@ -217,15 +220,36 @@ TEST_P(ResamplePaths, HugeFootprintsStayExact) {
   ExpectReference(*RandomPicture(random, 40000, 1), 1, 2, "one row into one pixel");
 }
 
-// The run-time choice: AVX-512 where the processor has it, unless the suite
-// runs with the fallback forced (then every path above named avx512 ran on
-// SSE2 too).
-TEST(ResampleBitmap, ChoosesAvx512OnlyWhereTheProcessorHasItAndItIsNotSwitchedOff) {
-  const char* forced = std::getenv("QUILLON_RESAMPLE_SSE2");
-  const bool off = forced && *forced && std::string(forced) != "0";
-  const TResamplePath expected =
-      __builtin_cpu_supports("avx512f") && !off ? TResamplePath::Avx512 : TResamplePath::Sse2;
-  EXPECT_EQ(quillon::detail::BestResamplePath(), expected);
+// The run-time choice: the fastest path of the processor, unless the suite
+// runs with QUILLON_RESAMPLE_PATH naming a slower one (then every path above
+// that is faster ran on the named one too).
+TEST(ResampleBitmap, ChoosesTheFastestPathOfTheProcessorUnlessALimitIsSet) {
+  const TResamplePath fastest = __builtin_cpu_supports("avx512f") ? TResamplePath::Avx512
+                                : __builtin_cpu_supports("avx2")  ? TResamplePath::Avx2
+                                                                  : TResamplePath::Sse2;
+  TResamplePath limit = fastest;
+  const char* set = std::getenv("QUILLON_RESAMPLE_PATH");
+  if (set && *set) {
+    ASSERT_TRUE(quillon::detail::FindResamplePath(set, limit)) << "QUILLON_RESAMPLE_PATH=" << set << " names no path";
+  }
+  EXPECT_EQ(quillon::detail::BestResamplePath(), std::min(fastest, limit));
+}
+
+TEST(ResampleBitmap, ALimitOnlyEverSlowsTheChoiceDown) {
+  using enum TResamplePath;
+  const struct {
+    TResamplePath Fastest;
+    const char* Limit;
+    TResamplePath Chosen;
+  } cases[] = {
+      {Avx512, nullptr, Avx512}, {Avx512, "", Avx512},    {Avx512, "avx2", Avx2},  {Avx512, "sse2", Sse2},
+      {Avx512, "scalar", Scalar}, {Avx2, "avx512", Avx2}, {Sse2, "avx2", Sse2},    {Avx2, "sse2", Sse2},
+      {Avx512, "AVX2", Avx512},   {Avx512, "1", Avx512},  {Avx2, "avx2 ", Avx2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(quillon::detail::ChooseResamplePath(c.Fastest, c.Limit), c.Chosen)
+        << quillon::detail::ResamplePathName(c.Fastest) << " limited by " << (c.Limit ? c.Limit : "nothing");
+  }
 }
 
 TEST(ResampleBitmap, EmptySourceRaisesTheAssertionError) {
